@@ -3,7 +3,11 @@
 // way (one read call per record). Prints the three times, the two ratios and how often
 // a warm scan allocated; exits non-zero when a ratio misses its bound.
 //
-// Each time is the least processor time of the repetitions.
+// Each time is the least processor time: on a shared machine the other programs only
+// ever add to a run, so the least disturbed run is the truest. The scan and the floor
+// are judged by single runs taken in turns, so that a busy spell of the machine weighs
+// on both alike; the table above them shows every benchmark's repetitions, which take
+// turns in random order.
 #include "bench_support.h"
 #include "core/environment.h"
 #include "core/hensuu1.h"
@@ -14,11 +18,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 // Every allocation of the process passes through here, Qt's containers included, so
 // that the allocations of a scan can be counted.
@@ -56,12 +62,27 @@ extern "C" void free(void *p)
 
 namespace
 {
+constexpr double kMostOverFloor = 1.5;
+
+void scanOnce()
+{
+    ComputePupilStatistics();
+    benchmark::DoNotOptimize(hensuu1().totalCount[1][1]);
+}
+
+// Reading the file and clearing every table the scan fills: what no scan can do without.
+bool floorOnce(QByteArray &buffer, const QString &path)
+{
+    const bool read = readResultsBytes(path, buffer).ok();
+    clearPupilFigures();
+    benchmark::DoNotOptimize(buffer.constData());
+    return read;
+}
+
 void BM_Scan(benchmark::State &state)
 {
-    for (auto _ : state) {
-        ComputePupilStatistics();
-        benchmark::DoNotOptimize(hensuu1().totalCount[1][1]);
-    }
+    for (auto _ : state)
+        scanOnce();
 }
 
 void BM_Floor(benchmark::State &state)
@@ -69,12 +90,43 @@ void BM_Floor(benchmark::State &state)
     QByteArray buffer;
     const QString path = resultsFilePath();
     for (auto _ : state) {
-        if (!readResultsBytes(path, buffer).ok())
+        if (!floorOnce(buffer, path))
             state.SkipWithError("cannot read the results file");
-        clearPupilStatistics();
-        clearBestTimes();
-        benchmark::DoNotOptimize(buffer.constData());
     }
+}
+
+double processorMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+struct LeastTimes {
+    double scanUs = 1e300;
+    double floorUs = 1e300;
+};
+
+// The least processor time of one scan and of one floor, taken in turns, so that a busy
+// spell of the machine weighs on both alike. Each is timed when it follows one of its own,
+// as in a run of either alone: a floor leaves every table cleared, which a scan would not
+// find, and a scan leaves the processor's cache otherwise than a floor does.
+LeastTimes leastInTurns(int turns)
+{
+    QByteArray buffer;
+    const QString path = resultsFilePath();
+    LeastTimes least;
+    for (int turn = 0; turn < turns; ++turn) {
+        scanOnce();
+        double start = processorMicroseconds();
+        scanOnce();
+        least.scanUs = std::min(least.scanUs, processorMicroseconds() - start);
+        floorOnce(buffer, path);
+        start = processorMicroseconds();
+        floorOnce(buffer, path);
+        least.floorUs = std::min(least.floorUs, processorMicroseconds() - start);
+    }
+    return least;
 }
 
 void BM_Naive(benchmark::State &state)
@@ -82,7 +134,7 @@ void BM_Naive(benchmark::State &state)
     QByteArray bytes;
     const QString path = resultsFilePath();
     for (auto _ : state) {
-        clearPupilStatistics();
+        clearPupilFigures();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             state.SkipWithError("cannot open the results file");
@@ -92,15 +144,14 @@ void BM_Naive(benchmark::State &state)
         char record[kRecordSize];
         while (file.read(record, kRecordSize) == kRecordSize)
             bytes.append(record, kRecordSize);
-        clearBestTimes();
         fillRecordCache(bytes);
         tallyPupilStatistics();
         benchmark::DoNotOptimize(hensuu1().totalCount[1][1]);
     }
 }
 
-BENCHMARK(BM_Scan)->Unit(benchmark::kMicrosecond)->Repetitions(9);
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_Scan)->Unit(benchmark::kMicrosecond)->Repetitions(15);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(15);
 BENCHMARK(BM_Naive)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
@@ -119,13 +170,19 @@ int main(int argc, char **argv)
     ComputePupilStatistics();
     const long scanAllocations = allocations.load() - before;
 
-    benchmark::Initialize(&argc, argv);
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     LeastTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double scan = reporter.leastUs["BM_Scan"];
-    const double floor = reporter.leastUs["BM_Floor"];
+    constexpr int kTurns = 1000;
+    const LeastTimes least = leastInTurns(kTurns);
+    const double scan = least.scanUs;
+    const double floor = least.floorUs;
     const double naive = reporter.leastUs["BM_Naive"];
     if (scan <= 0 || floor <= 0 || naive <= 0) {
         std::fprintf(stderr, "a benchmark did not run\n");
@@ -133,12 +190,14 @@ int main(int argc, char **argv)
     }
     const double overFloor = scan / floor;
     const double underNaive = naive / scan;
-    std::printf("\n%d records, %d pupils\n", kBenchRecords, kBenchPupils);
+    std::printf("\n%d records, %d pupils; scan and floor: the least of %d turns each, taken in turn\n",
+                kBenchRecords, kBenchPupils, kTurns);
     std::printf("scan   %10.1f us\nfloor  %10.1f us\nnaive  %10.1f us\n", scan, floor, naive);
-    std::printf("scan / floor  = %6.2f (at most 2)   %s\n", overFloor, overFloor <= 2 ? "ok" : "MISSED");
+    std::printf("scan / floor  = %6.2f (at most %.1f) %s\n", overFloor, kMostOverFloor,
+                overFloor <= kMostOverFloor ? "ok" : "MISSED");
     std::printf("naive / scan  = %6.2f (at least 10) %s\n", underNaive, underNaive >= 10 ? "ok" : "MISSED");
     // The tables and the cache are fixed arrays and the file buffer is reused; what
     // remains is the file opening's conversion of the path to the system's encoding.
     std::printf("allocations in a warm scan: %ld\n", scanAllocations);
-    return overFloor <= 2 && underNaive >= 10 ? 0 : 1;
+    return overFloor <= kMostOverFloor && underNaive >= 10 ? 0 : 1;
 }
