@@ -35,32 +35,35 @@ SoundResult soundNeverEnded()
                    QStringLiteral("音声の再生が終わりません。出力装置を確かめてください。"));
 }
 
-SoundResult unplayableWave()
+SoundResult unplayableWave(const QString &path)
 {
     return failure(kSoundInvalidFile,
-                   QStringLiteral("このファイルは再生できません。形式が正しくありません。"));
+                   QStringLiteral("このファイルは再生できません。形式が正しくありません。%1").arg(path));
 }
 
-std::optional<int> waveDurationMs(const QByteArray &bytes)
+std::optional<WaveHeader> readWaveHeader(const QByteArray &bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return std::nullopt;
+    constexpr quint16 kExtensible = 0xFFFE;
     quint32 byteRate = 0;
-    quint16 format = 0;
+    std::optional<quint16> coding;
     qsizetype at = 12;
     while (at + 8 <= bytes.size()) {
         const QByteArray id = bytes.mid(at, 4);
         const quint32 size = le32(bytes, at + 4);
         const qsizetype body = at + 8;
         if (id == "fmt " && size >= 16 && body + 16 <= bytes.size()) {
-            format = le16(bytes, body);
+            coding = le16(bytes, body);
             byteRate = le32(bytes, body + 8);
+            // An extensible wave names its coding in the first two bytes of its sub-format.
+            if (coding == kExtensible && size >= 40 && body + 40 <= bytes.size())
+                coding = le16(bytes, body + 24);
         } else if (id == "data") {
-            // PCM or IEEE float; anything compressed the output cannot play as it is.
-            if ((format != 1 && format != 3 && format != 0xFFFE) || byteRate == 0)
+            if (!coding || byteRate == 0)
                 return std::nullopt;
             const qint64 available = std::min<qint64>(size, bytes.size() - body);
-            return static_cast<int>(available * 1000 / byteRate);
+            return WaveHeader{*coding, static_cast<int>(available * 1000 / byteRate)};
         }
         at = body + size + (size & 1);
     }
@@ -75,10 +78,15 @@ SoundResult SystemSoundOutput::play(const QString &waveFile)
     QFile file(waveFile);
     if (!file.open(QIODevice::ReadOnly))
         return failure(kSoundInvalidFile, QStringLiteral("ファイルを開けません。%1").arg(file.errorString()));
-    const std::optional<int> duration = waveDurationMs(file.readAll());
+    const std::optional<WaveHeader> header = readWaveHeader(file.readAll());
     file.close();
-    if (!duration)
-        return unplayableWave();
+    if (!header)
+        return unplayableWave(waveFile);
+    if (!playsCoding(header->coding))
+        return failure(
+            kSoundInvalidFile,
+            QStringLiteral("このファイルは再生できません。この圧縮形式（%1）には対応していません。%2")
+                .arg(QString::number(header->coding), waveFile));
 
     // The sound plays on a thread of its own: an audio server that stops answering
     // holds the media calls without end, and the window must go on all the same. Such
@@ -89,7 +97,7 @@ SoundResult SystemSoundOutput::play(const QString &waveFile)
     };
     const auto outcome = std::make_shared<Outcome>();
     const QString path = QFileInfo(waveFile).absoluteFilePath();
-    const int durationMs = *duration;
+    const int durationMs = header->durationMs;
     QThread *player = QThread::create([outcome, path, durationMs] {
         const SoundResult result = playToTheEnd(path, durationMs);
         const QMutexLocker lock(&outcome->mutex);

@@ -19,9 +19,16 @@ inline constexpr int kSoundDeviceNotReady = 276; // the output never reported th
 inline constexpr int kSoundFileNotFound = 275;
 inline constexpr int kSoundInvalidFile = 296; // not a wave file that can be played
 
-// The playing time of a RIFF wave file, from its format and data chunks; nothing when
-// the bytes are not a PCM wave that can be played.
-std::optional<int> waveDurationMs(const QByteArray &bytes);
+// What the format and data chunks of a RIFF wave file say.
+struct WaveHeader {
+    // The coding of the samples (1 PCM, 3 float, 0x11 IMA ADPCM, 0x55 MP3, ...); of an
+    // extensible wave, its sub-format's.
+    quint16 coding = 0;
+    // The playing time from the byte rate and the data there is, whatever the coding.
+    int durationMs = 0;
+};
+// Nothing when the bytes are no wave whose playing time can be told.
+std::optional<WaveHeader> readWaveHeader(const QByteArray &bytes);
 
 class SystemSoundOutput : public SoundOutput
 {
@@ -35,10 +42,12 @@ public:
     SoundResult play(const QString &waveFile) override;
 };
 
-// The audio system's half, one per platform: plays the wave file at path, durationMs
-// long, on the calling thread until it has ended or its time is up.
+// The audio system's half, one per platform: whether it can play samples of a coding,
+// and playing the wave file at path, durationMs long, on the calling thread until it has
+// ended or its time is up.
+bool playsCoding(quint16 coding);
 SoundResult playToTheEnd(const QString &path, int durationMs);
 // What is reported when the output never says the sound has ended, and for a file the
 // audio system cannot play.
 SoundResult soundNeverEnded();
-SoundResult unplayableWave();
+SoundResult unplayableWave(const QString &path);

@@ -34,6 +34,14 @@ bool waitFor(QSoundEffect &effect, Signal signal, Done done, int timeoutMs)
 
 } // namespace
 
+// Qt plays samples as they are stored, PCM or float; a compressed wave needs a codec
+// that Qt Multimedia does not bring.
+bool playsCoding(quint16 coding)
+{
+    constexpr quint16 kPcm = 1, kFloat = 3;
+    return coding == kPcm || coding == kFloat;
+}
+
 // Loads and plays the file on the thread it is called on, with that thread's own event
 // loop, until the sound has ended or its time is up.
 SoundResult playToTheEnd(const QString &path, int durationMs)
@@ -49,7 +57,7 @@ SoundResult playToTheEnd(const QString &path, int durationMs)
     };
     if (!waitFor(effect, &QSoundEffect::statusChanged, loaded, SystemSoundOutput::kLoadTimeoutMs) ||
         effect.status() != QSoundEffect::Ready)
-        return unplayableWave();
+        return unplayableWave(path);
 
     QElapsedTimer clock;
     clock.start();

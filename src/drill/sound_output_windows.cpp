@@ -4,6 +4,14 @@
 
 #include "core/paths.h"
 
+// The interface plays whatever coding Windows has a codec for (IMA and MS ADPCM, MP3 in
+// a wave file, ...), and the schools' own sound files have always counted on that; for
+// any other it reports its own error.
+bool playsCoding(quint16)
+{
+    return true;
+}
+
 SoundResult playToTheEnd(const QString &path, int)
 {
     std::string text;

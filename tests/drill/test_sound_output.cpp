@@ -24,6 +24,7 @@ private Q_SLOTS:
     void playsToTheEndWhileEventsRun();
     void failsWithCodeAndText_data();
     void failsWithCodeAndText();
+    void compressedWave();
 
 private:
     QTemporaryDir m_dir;
@@ -44,7 +45,9 @@ void TestSoundOutput::waveLength_data()
     QTest::newRow("no data chunk") << noData << -1;
     QByteArray compressed = toneWave({{440, 100}});
     compressed[20] = 2; // ADPCM
-    QTest::newRow("compressed") << compressed << -1;
+    QTest::newRow("compressed: its length, for Windows plays it") << compressed << 100;
+    // 22 blocks of 1017 samples.
+    QTest::newRow("IMA ADPCM") << toneWave({{440, 1000}}, 22050, WaveCoding::ImaAdpcm) << 1014;
     QByteArray cut = toneWave({{440, 1000}});
     cut.truncate(44 + 22050); // half the samples
     QTest::newRow("cut short plays what is there") << cut << 500;
@@ -54,8 +57,8 @@ void TestSoundOutput::waveLength()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, milliseconds);
-    const std::optional<int> length = waveDurationMs(bytes);
-    QCOMPARE(length.value_or(-1), milliseconds);
+    const std::optional<WaveHeader> header = readWaveHeader(bytes);
+    QCOMPARE(header ? header->durationMs : -1, milliseconds);
 }
 
 // With RANVEX_NO_SOUND_DEVICE set, the test runs where the audio system has no device
@@ -123,6 +126,25 @@ void TestSoundOutput::failsWithCodeAndText()
     // Reported at once, not after the wait for a sound that never ends (over 8 s); the
     // bound leaves room for a machine busy building.
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Windows plays a compressed wave through its codec, to its end; Linux cannot and says
+// which file it was.
+void TestSoundOutput::compressedWave()
+{
+    const QString path = m_dir.filePath("ima-adpcm.wav");
+    QVERIFY(writeToneWave(path, {{523, 250}, {784, 250}}, WaveCoding::ImaAdpcm));
+    QElapsedTimer clock;
+    clock.start();
+    const SoundResult result = SystemSoundOutput().play(path);
+    qDebug() << "played in" << clock.elapsed() << "ms:" << result.code << result.error;
+#ifdef Q_OS_WIN
+    QCOMPARE(result.code, 0);
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+#else
+    QCOMPARE(result.code, kSoundInvalidFile);
+    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+#endif
 }
 
 // The test leaves as the program does, at once (leaveAtOnce): after the last sound the
