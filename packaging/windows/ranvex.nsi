@@ -15,6 +15,10 @@
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel admin
+; The uninstaller and the installer signed as they are written, when a school's
+; certificate is given (scripts/windows-sign tells).
+!uninstfinalize '"${__FILEDIR__}/../../scripts/windows-sign" "%1"' = 0
+!finalize '"${__FILEDIR__}/../../scripts/windows-sign" "%1"' = 0
 SetCompressor /SOLID lzma
 
 !include MUI2.nsh
