@@ -11,12 +11,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <qpa/qplatformscreen.h>
 // Qt's scale for dense displays, set from the program: every window is then laid out,
 // drawn and given the mouse in the design's own pixels, and fonts are rendered at the
 // scaled size. Qt offers no public call for a factor found at run time (QT_SCALE_FACTOR
 // must be set before the application exists, when the display's size is not known).
 #include <QtGui/private/qhighdpiscaling_p.h>
 
+#include <algorithm>
 #include <cmath>
 
 DesignPlacement designPlacement(QSize display, bool scaled)
@@ -31,6 +33,12 @@ DesignPlacement designPlacement(QSize display, bool scaled)
     };
     placement.offset = {centred(display.width(), kCanvasWidth), centred(display.height(), kCanvasHeight)};
     return placement;
+}
+
+DisplayScaling displayScaling(QSize pixels, double systemRatio, bool scaled)
+{
+    const double scale = designPlacement(pixels, scaled).scale;
+    return {scale, std::max(scale, 1.0) / systemRatio, std::min(scale, 1.0)};
 }
 
 WindowMode windowModeFromEnvironment()
@@ -105,17 +113,22 @@ void ScreenHost::start(WindowMode mode)
         return;
     }
     QScreen *display = QGuiApplication::primaryScreen();
-    if (mode == WindowMode::FullScreen && !m_scaleSet) {
+    if (!m_scaleSet) {
         m_scaleSet = true;
-        m_scale = designPlacement(display->geometry().size(), true).scale;
-        // On a display larger than the design Qt itself draws every window of the program
-        // at the scale. Qt's painters know no scale below 1, so on a smaller display the
-        // screens are drawn through a graphics view that shrinks them; message boxes,
-        // windows of their own, then keep their own size.
-        if (m_scale > 1)
-            QHighDpiScaling::setGlobalFactor(m_scale);
-        else if (m_scale < 1)
-            shrink(m_scale);
+        // Scaled for the display's own pixels: with Windows' display scaling Qt reports
+        // fewer, larger pixels, and the design scaled to those would come out too large
+        // or, shrunk, blurred. Qt draws every window of the program at the scale, text at
+        // its scaled size. Qt's painters know no scale below 1, so on a smaller display
+        // the screens are drawn through a graphics view that shrinks them; message boxes,
+        // windows of their own, then keep their own size. (The platform's own screen, on
+        // Windows and X11, counts in the display's pixels.)
+        const DisplayScaling scaling =
+            displayScaling(display->handle()->geometry().size(), display->devicePixelRatio(),
+                           mode == WindowMode::FullScreen);
+        m_scale = scaling.scale;
+        QHighDpiScaling::setGlobalFactor(scaling.qtFactor);
+        if (scaling.shrink < 1)
+            shrink(scaling.shrink);
     }
     // Without a window manager (a kiosk session) no one but the program itself gives
     // the window the display's size.

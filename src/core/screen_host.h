@@ -24,6 +24,19 @@ struct DesignPlacement {
 };
 DesignPlacement designPlacement(QSize display, bool scaled);
 
+// How the design is drawn on a display of pixels (its own, physical pixels) where the
+// system draws systemRatio of them to each pixel of a program's (Windows' display
+// scaling: 1.5 at 150 %). Whatever that ratio, a design pixel is scale display pixels,
+// as designPlacement(pixels, scaled) places it: Qt draws every window at qtFactor on
+// top of the system's ratio, down to one display pixel to a pixel of the program's;
+// where the design is smaller still, a graphics view shrinks the screens by shrink.
+struct DisplayScaling {
+    double scale = 1;
+    double qtFactor = 1;
+    double shrink = 1;
+};
+DisplayScaling displayScaling(QSize pixels, double systemRatio, bool scaled);
+
 enum class WindowMode {
     FullScreen,         // the design scaled to the display: the classroom PC
     FullScreenUnscaled, // RANVEX_UNSCALED=1: at its own size in the middle of the display

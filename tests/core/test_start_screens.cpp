@@ -20,6 +20,8 @@ private Q_SLOTS:
     void backdropCoversScreenChanges();
     void designPlacement_data();
     void designPlacement();
+    void displayScaling_data();
+    void displayScaling();
 };
 
 void TestStartScreens::splashStartsThenHandsOverToNameScreen()
@@ -121,6 +123,35 @@ void TestStartScreens::designPlacement()
     const DesignPlacement placement = ::designPlacement(display, scaled);
     QTEST(placement.scale, "scale");
     QTEST(placement.offset, "offset");
+}
+
+// Windows' display scaling changes how Qt draws, never how large the design stands on
+// the display's pixels.
+void TestStartScreens::displayScaling_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<double>("systemRatio");
+    QTest::addColumn<bool>("scaled");
+    QTest::addColumn<double>("qtFactor");
+    QTest::addColumn<double>("shrink");
+    QTest::newRow("100 %") << QSize(1920, 1080) << 1.0 << true << 1.40625 << 1.0;
+    QTest::newRow("150 %") << QSize(1920, 1080) << 1.5 << true << 0.9375 << 1.0;
+    QTest::newRow("200 %: Qt draws smaller than the system")
+        << QSize(1920, 1080) << 2.0 << true << 0.703125 << 1.0;
+    QTest::newRow("smaller than the design at 125 %") << QSize(800, 600) << 1.25 << true << 0.8 << 0.78125;
+    QTest::newRow("unscaled at 150 %: one display pixel each")
+        << QSize(1920, 1080) << 1.5 << false << 1 / 1.5 << 1.0;
+}
+
+void TestStartScreens::displayScaling()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(double, systemRatio);
+    QFETCH(bool, scaled);
+    const DisplayScaling scaling = ::displayScaling(pixels, systemRatio, scaled);
+    QCOMPARE(scaling.scale, ::designPlacement(pixels, scaled).scale);
+    QTEST(scaling.qtFactor, "qtFactor");
+    QTEST(scaling.shrink, "shrink");
 }
 
 QTEST_MAIN(TestStartScreens)
