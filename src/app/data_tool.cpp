@@ -194,16 +194,19 @@ void checkResults(Findings &findings)
         findings.add(QFileInfo::exists(journal) ? journal : h.dataFolder + kResultsTempFileName, 0,
                      mend.text);
     }
-    const QByteArray kept = keptResultsOnThisPc();
-    for (int n = 1; n <= recordCountOf(kept); ++n) {
-        const ResultRecord record = recordAt(kept, n);
-        findings.add(keptResultsPath(), n,
-                     QStringLiteral("%1 %2 生徒%3 レベル%4 %5秒の記録が、このPCに残ったまま成績のファイルに"
-                                    "まだ書き足されていません")
-                         .arg(recordDateText(record.date), recordTimeText(record.timeOfDay))
-                         .arg(record.pupil)
-                         .arg(record.level)
-                         .arg(record.resultTime));
+    for (const QString &keptPath : keptResultsPaths()) {
+        const QByteArray kept = keptResultsIn(keptPath);
+        for (int n = 1; n <= recordCountOf(kept); ++n) {
+            const ResultRecord record = recordAt(kept, n);
+            findings.add(
+                keptPath, n,
+                QStringLiteral("%1 %2 生徒%3 レベル%4 %5秒の記録が、このPCに残ったまま成績のファイルに"
+                               "まだ書き足されていません")
+                    .arg(recordDateText(record.date), recordTimeText(record.timeOfDay))
+                    .arg(record.pupil)
+                    .arg(record.level)
+                    .arg(record.resultTime));
+        }
     }
     QByteArray bytes;
     const IoStatus status = readToolResults(bytes);

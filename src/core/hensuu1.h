@@ -101,6 +101,9 @@ struct Hensuu1 {
     QString dataPathSetting;
     QString dataFolder;
     QString soundFolder;
+    // platform::machineDataFolder() with its separator: where that folder exists, this PC
+    // keeps the drills the share could not take in it; elsewhere (and while empty) in appFolder.
+    QString machineDataFolder;
     double schoolYearStartMonth = 0;
     QString schoolName;
     QString schoolCode;

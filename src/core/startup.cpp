@@ -65,11 +65,10 @@ SchoolIdentity splitSchoolCode(const QString &value)
 
 QString programFolderName(const QString &programFolder)
 {
-    QString name = programFolder;
-    const QString separator = pathSeparator();
-    while (name.contains(separator))
-        name = name.mid(name.indexOf(separator) + separator.size());
-    return name;
+    // "C:" is a drive's root without its separator, as SetDataFolders passes "C:\".
+    if (programFolder.size() == 2 && programFolder[0].isLetter() && programFolder[1] == u':')
+        return {};
+    return programFolder.section(pathSeparator(), -1);
 }
 
 QColor seasonColorForMonth(int month)
@@ -161,6 +160,10 @@ void SetDataFolders(const QString &programFolder)
     h.programFolderName = programFolderName(folder);
     h.dataFolder = h.dataPathSetting + h.programFolderName + separator;
     h.soundFolder = h.dataPathSetting + QString::fromUtf8(kSoundFolderName) + separator;
+    if (h.machineDataFolder.isEmpty()) {
+        const QString machineFolder = fromSystemPath(platform::machineDataFolder());
+        h.machineDataFolder = machineFolder.isEmpty() ? QString() : machineFolder + separator;
+    }
 }
 
 std::optional<ConfigurationProblem> LoadStartupConfiguration(const QString &programFolder)

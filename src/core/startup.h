@@ -53,7 +53,8 @@ std::optional<ConfigurationProblem> LoadPathFile(const QString &programFolder);
 std::optional<ConfigurationProblem> LoadCommonData();
 
 // Derives the data and sound folders of the program whose folder is given (only its
-// last component counts) from dataPathSetting.
+// last component counts) from dataPathSetting, and names the machine-wide data folder
+// unless one is named already (a test names a folder of its own).
 void SetDataFolders(const QString &programFolder);
 
 // Reads the path file, the common data file and the criteria table into the shared

@@ -97,6 +97,11 @@ Error syncFolder(const NativeChar *folder);
 // old contents or the whole replacement, never a part.
 Error replaceFile(const NativeChar *target, const NativeChar *replacement);
 
+// The folder of this PC that every account may write and only Ranvex uses, made by the
+// installer or the package: %ProgramData%\Ranvex on Windows, /var/lib/ranvex elsewhere.
+// Empty where the system cannot name it; it may be missing.
+NativeString machineDataFolder();
+
 // Starts program with the arguments in a normal window, without waiting for it; it goes
 // on running when this process ends.
 Error startDetached(const NativeString &program, const std::vector<NativeString> &arguments);

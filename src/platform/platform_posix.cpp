@@ -241,6 +241,11 @@ Error replaceFile(const NativeChar *target, const NativeChar *replacement)
     return std::rename(replacement, target) == 0 ? 0 : errno;
 }
 
+NativeString machineDataFolder()
+{
+    return "/var/lib/ranvex";
+}
+
 Error startDetached(const NativeString &program, const std::vector<NativeString> &arguments)
 {
     // Everything the children need is made before fork: between fork and exec a

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <shlobj.h>
 
 namespace platform
 {
@@ -258,6 +259,17 @@ Error replaceFile(const NativeChar *target, const NativeChar *replacement)
 {
     return MoveFileExW(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
                                                                                                 : lastError();
+}
+
+NativeString machineDataFolder()
+{
+    // Where the system keeps it, which need not be on C: nor in English.
+    PWSTR programData = nullptr;
+    NativeString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &programData)))
+        folder = NativeString(programData) + L"\\Ranvex";
+    CoTaskMemFree(programData);
+    return folder;
 }
 
 Error startDetached(const NativeString &program, const std::vector<NativeString> &arguments)

@@ -4,9 +4,11 @@
 #include "core/hensuu1.h"
 #include "core/paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -53,9 +55,47 @@ std::optional<DeliveryNote> parseNote(const QByteArray &bytes)
     return note;
 }
 
-QString deliveryNotePath()
+// One file of drills kept on this PC, with the note of its delivery beside it.
+struct KeptPlace {
+    QString folder;
+    QString keptPath() const { return folder + QString::fromUtf8(kKeptResultsFileName); }
+    QString notePath() const { return folder + QString::fromUtf8(kKeptDeliveryFileName); }
+};
+
+QString keepingFolder()
 {
-    return hensuu1().appFolder + QString::fromUtf8(kKeptDeliveryFileName);
+    const Hensuu1 &h = hensuu1();
+    if (h.appFolder.isEmpty() || h.machineDataFolder.isEmpty() || !QFileInfo(h.machineDataFolder).isDir())
+        return h.appFolder;
+    return h.programFolderName.isEmpty() ? h.machineDataFolder
+                                         : h.machineDataFolder + h.programFolderName + pathSeparator();
+}
+
+// The program folder first: what an earlier version kept there is older than anything
+// kept since.
+QList<KeptPlace> keptPlaces()
+{
+    const QString &programFolder = hensuu1().appFolder;
+    if (programFolder.isEmpty())
+        return {};
+    if (const QString folder = keepingFolder(); folder != programFolder)
+        return {{programFolder}, {folder}};
+    return {{programFolder}};
+}
+
+// The accounts of a classroom PC take turns: whoever comes next must be able to add to
+// and empty what another made. The package opens the machine-wide folder to every
+// account only for making things in it (mode 1777), so what is made there is opened here;
+// on Windows the rights the installer gave that folder pass to what is made in it.
+void openToEveryAccount(const QString &path)
+{
+    using P = QFileDevice;
+    P::Permissions everyone =
+        P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther;
+    if (QFileInfo(path).isDir())
+        everyone |= P::ExeOwner | P::ExeGroup | P::ExeOther;
+    // Fails on another account's file, which its maker opened already.
+    QFile::setPermissions(path, everyone);
 }
 
 // How many of the kept records a note covers have arrived: they stand in order from the
@@ -85,39 +125,14 @@ IoStatus openLockedKept(SharedFile &kept, const QString &path)
     return whileBusy([&] { return kept.tryLock(); });
 }
 
-} // namespace
-
-QString keptResultsPath()
-{
-    const QString &folder = hensuu1().appFolder;
-    return folder.isEmpty() ? QString() : folder + QString::fromUtf8(kKeptResultsFileName);
-}
-
-IoStatus keepResultOnThisPc(const ResultRecord &record)
-{
-    const QString path = keptResultsPath();
-    if (path.isEmpty())
-        return failedStatus(QStringLiteral("このPCのプログラムのフォルダがわかりません"), path);
-    SharedFile kept;
-    qint64 size = 0;
-    IoStatus status = openLockedKept(kept, path);
-    if (status.ok())
-        status = kept.size(size);
-    const QByteArray bytes = record.toBytes();
-    // A record torn by a crash while it was kept is no record: the next goes over it.
-    if (status.ok())
-        status = kept.writeAt(size / kRecordSize * kRecordSize, bytes.constData(), bytes.size());
-    if (status.ok())
-        status = kept.flush();
-    return status;
-}
-
-IoStatus deliverKeptResults(SharedFile &results, int &lastRecord)
+// Delivers the drills kept in one place, as deliverKeptResults says.
+IoStatus deliverFrom(SharedFile &results, const KeptPlace &place, int &lastRecord)
 {
     lastRecord = 0;
-    const QString path = keptResultsPath();
-    const QString notePath = deliveryNotePath();
-    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo::exists(notePath)))
+    const QString path = place.keptPath();
+    const QString notePath = place.notePath();
+    // Nothing there: no need to open it, which a pupil may not do in an old program folder.
+    if (QFileInfo(path).size() == 0 && !QFileInfo::exists(notePath))
         return {};
     SharedFile kept;
     QByteArray bytes;
@@ -145,12 +160,17 @@ IoStatus deliverKeptResults(SharedFile &results, int &lastRecord)
         const qint64 start = size / kRecordSize * kRecordSize;
         // Put in place in one step: a torn note would forget what had arrived.
         const QString written = notePath + QStringLiteral(".tmp");
-        status = writeWholeSharedFile(
-            written, noteBytes({start, arrived, rest.size() / kRecordSize, bytesChecksum(bytes)}));
+        // One left by a delivery cut short may be another account's, which this one may
+        // not empty but may remove.
+        if (QFileInfo::exists(written))
+            status = removeSharedFile(written);
+        if (status.ok())
+            status = writeWholeSharedFile(
+                written, noteBytes({start, arrived, rest.size() / kRecordSize, bytesChecksum(bytes)}));
         if (status.ok())
             status = replaceSharedFile(notePath, written);
         if (status.ok())
-            status = syncSharedFolder(hensuu1().appFolder);
+            status = syncSharedFolder(place.folder);
         if (status.ok())
             status = whileBusy([&] { return results.writeAt(start, rest.constData(), rest.size()); });
         if (status.ok())
@@ -167,12 +187,76 @@ IoStatus deliverKeptResults(SharedFile &results, int &lastRecord)
     return status;
 }
 
+} // namespace
+
+QString keptResultsPath()
+{
+    const QString folder = keepingFolder();
+    return folder.isEmpty() ? QString() : KeptPlace{folder}.keptPath();
+}
+
+QStringList keptResultsPaths()
+{
+    QStringList paths;
+    for (const KeptPlace &place : keptPlaces())
+        paths << place.keptPath();
+    return paths;
+}
+
+IoStatus keepResultOnThisPc(const ResultRecord &record)
+{
+    const QString folder = keepingFolder();
+    if (folder.isEmpty())
+        return failedStatus(QStringLiteral("このPCのプログラムのフォルダがわかりません"), folder);
+    const bool machineWide = folder != hensuu1().appFolder;
+    if (machineWide && !QFileInfo::exists(folder)) {
+        if (IoStatus made = makeSharedFolder(folder); !made.ok())
+            return made;
+        openToEveryAccount(folder);
+    }
+    const QString path = KeptPlace{folder}.keptPath();
+    SharedFile kept;
+    qint64 size = 0;
+    IoStatus status = openLockedKept(kept, path);
+    if (status.ok())
+        status = kept.size(size);
+    if (status.ok() && machineWide && size == 0)
+        openToEveryAccount(path);
+    const QByteArray bytes = record.toBytes();
+    // A record torn by a crash while it was kept is no record: the next goes over it.
+    if (status.ok())
+        status = kept.writeAt(size / kRecordSize * kRecordSize, bytes.constData(), bytes.size());
+    if (status.ok())
+        status = kept.flush();
+    return status;
+}
+
+IoStatus deliverKeptResults(SharedFile &results, int &lastRecord)
+{
+    lastRecord = 0;
+    for (const KeptPlace &place : keptPlaces()) {
+        int written = 0;
+        // A place that fails keeps the later ones waiting: the drills arrive in their order.
+        if (IoStatus status = deliverFrom(results, place, written); !status.ok())
+            return status;
+        lastRecord = std::max(lastRecord, written);
+    }
+    return {};
+}
+
+QByteArray keptResultsIn(const QString &path)
+{
+    QByteArray bytes;
+    if (!readResultsBytes(path, bytes).ok())
+        return {};
+    dropFragment(bytes);
+    return bytes;
+}
+
 QByteArray keptResultsOnThisPc()
 {
     QByteArray bytes;
-    const QString path = keptResultsPath();
-    if (path.isEmpty() || !readResultsBytes(path, bytes).ok())
-        return {};
-    dropFragment(bytes);
+    for (const QString &path : keptResultsPaths())
+        bytes += keptResultsIn(path);
     return bytes;
 }

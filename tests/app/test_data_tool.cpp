@@ -371,6 +371,17 @@ void TestDataTool::checkFindings_data()
                        "95秒の記録が、このPCに残ったまま成績のファイルにまだ書き足されていません",
                        "ranvex/成績累積データ未送信.dat:2: 2026/12/10 18:00:00 生徒7 レベル1 "
                        "99999秒の記録が、このPCに残ったまま成績のファイルにまだ書き足されていません"};
+    QTest::newRow("results: drills kept in the program folder and the machine-wide one")
+        << Mutation([](DemoFixture &demo) {
+               hensuu1().machineDataFolder = QDir::toNativeSeparators(demo.dir.path() + "/machine/");
+               demo.write("ranvex/成績累積データ未送信.dat", record(12, 2, 95, 46365, 0.5).toBytes());
+               QDir().mkpath(demo.dir.path() + "/machine/ranvex");
+               demo.write("machine/ranvex/成績累積データ未送信.dat", record(7, 1, 80, 46366, 0.75).toBytes());
+           })
+        << QStringList{"ranvex/成績累積データ未送信.dat:1: 2026/12/09 12:00:00 生徒12 レベル2 "
+                       "95秒の記録が、このPCに残ったまま成績のファイルにまだ書き足されていません",
+                       "machine/ranvex/成績累積データ未送信.dat:1: 2026/12/10 18:00:00 生徒7 レベル1 "
+                       "80秒の記録が、このPCに残ったまま成績のファイルにまだ書き足されていません"};
 }
 
 void TestDataTool::checkFindings()

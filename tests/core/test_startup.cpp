@@ -58,6 +58,7 @@ void TestStartup::programFolderName_data()
     QTest::newRow("nested") << QDir::toNativeSeparators("/home/juku/教室/ranvex") << "ranvex";
     QTest::newRow("one level") << QDir::toNativeSeparators("/ranvex") << "ranvex";
     QTest::newRow("drive root") << "" << "";
+    QTest::newRow("Windows drive root, as start-up passes it") << "C:" << "";
     QTest::newRow("no separator") << "ranvex" << "ranvex";
 }
 

@@ -77,9 +77,17 @@ Scenario scenarioOf(const QString &name, const TestClassroom &classroom)
         return {changedBase, base, [=]() mutable { restoreResultRecords(path, copy, counts); }};
     }
     // The drills kept on this PC: they must arrive, each once.
-    hensuu1().appFolder = classroom.programFolder() + pathSeparator();
+    Hensuu1 &h = hensuu1();
+    h.appFolder = classroom.programFolder() + pathSeparator();
     classroom.writeBytes(keptResultsPath(), samples({201, 202}));
-    return {base, base + samples({201, 202}), [] { DeliverKeptResults(); }};
+    if (name == "deliver kept drills")
+        return {base, base + samples({201, 202}), [] { DeliverKeptResults(); }};
+    // Upgraded: those kept in the program folder, then those of the machine-wide folder.
+    h.machineDataFolder = QDir::toNativeSeparators(classroom.root() + "/machine/");
+    h.programFolderName = "ranvex";
+    QDir().mkpath(h.machineDataFolder);
+    classroom.writeBytes(keptResultsPath(), samples({203}));
+    return {base, base + samples({201, 202, 203}), [] { DeliverKeptResults(); }};
 }
 
 } // namespace
@@ -96,6 +104,8 @@ private Q_SLOTS:
     void copyLeftByAnEarlierVersion_data();
     void copyLeftByAnEarlierVersion();
     void drillFinishedWithTheShareGoneArrivesOnce();
+    void keptInTheMachineWideFolder_data();
+    void keptInTheMachineWideFolder();
     void dailyCopyOnceADay();
     void copiesBeyondTheLimitsGo();
 };
@@ -104,8 +114,9 @@ void TestResultsRecovery::faultAtEveryStep_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("lasting");
-    for (const char *operation : {"change", "delete the first", "delete the last", "restore after a deletion",
-                                  "restore after a change", "deliver kept drills"}) {
+    for (const char *operation :
+         {"change", "delete the first", "delete the last", "restore after a deletion",
+          "restore after a change", "deliver kept drills", "deliver kept drills from both places"}) {
         QTest::addRow("%s, one step fails", operation) << operation << false;
         // Every step from then on fails, as when the PC is switched off there.
         QTest::addRow("%s, dead from a step on", operation) << operation << true;
@@ -389,6 +400,43 @@ void TestResultsRecovery::drillFinishedWithTheShareGoneArrivesOnce()
     QCOMPARE(pupilsOf(bytes), (QList<int>{1, 2, 12, 12}));
     QCOMPARE(recordAt(bytes, 3).resultTime, 95);
     QCOMPARE(recordAt(bytes, 4).resultTime, 80);
+    QCOMPARE(keptResultsOnThisPc(), QByteArray());
+}
+
+void TestResultsRecovery::keptInTheMachineWideFolder_data()
+{
+    QTest::addColumn<bool>("machineFolder");
+    QTest::addColumn<QByteArray>("leftBefore"); // in the program folder, by an earlier version
+    QTest::addColumn<QString>("keptIn");
+    QTest::newRow("no machine-wide folder") << false << QByteArray() << "ranvex";
+    QTest::newRow("machine-wide folder") << true << QByteArray() << "machine/ranvex";
+    QTest::newRow("upgraded") << true << samples({201, 202}) << "machine/ranvex";
+}
+
+void TestResultsRecovery::keptInTheMachineWideFolder()
+{
+    QFETCH(bool, machineFolder);
+    QFETCH(QByteArray, leftBefore);
+    QFETCH(QString, keptIn);
+    FakeEnvironment fakes;
+    TestClassroom classroom;
+    Hensuu1 &h = hensuu1();
+    h.machineDataFolder = QDir::toNativeSeparators(classroom.root() + "/machine/");
+    QVERIFY(!machineFolder || QDir().mkpath(h.machineDataFolder));
+    classroom.loadConfiguration();
+    classroom.writeBytes(resultsFilePath(), samples({1, 2}));
+    classroom.writeBytes(h.appFolder + kKeptResultsFileName, leftBefore);
+    h.currentPupil = 12;
+    QVERIFY(QDir(classroom.sharedFolder()).rename("ranvex", "away"));
+    QCOMPARE(AppendResultRecord(), 0);
+    QCOMPARE(keptResultsPath(),
+             QDir::toNativeSeparators(classroom.root() + "/" + keptIn + "/") + kKeptResultsFileName);
+    QVERIFY(QDir(classroom.sharedFolder()).rename("away", "ranvex"));
+    h.currentPupil = 13;
+    QVERIFY(AppendResultRecord() > 0);
+    DeliverKeptResults();
+    const QList<int> delivered = QList<int>{1, 2} + pupilsOf(leftBefore) + QList<int>{12, 13};
+    QCOMPARE(pupilsOf(classroom.readBytes(resultsFilePath())), delivered);
     QCOMPARE(keptResultsOnThisPc(), QByteArray());
 }
 
