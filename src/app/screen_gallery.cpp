@@ -235,7 +235,8 @@ bool saveMenuScreens(const ScreenVisitor &save)
     return ok;
 }
 
-void pressKey(QWidget *widget, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void pressKey(QWidget *widget, int key, const QString &text = {},
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -314,32 +315,50 @@ QString visitScreens(const QString &programFolder, const ScreenVisitor &visit, W
     return problem;
 }
 
+namespace
+{
+QRegularExpressionMatch matchDisplay(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([1-9][0-9]{2,4})x([1-9][0-9]{2,4})(?:@([1-9][0-9]{1,2}))?$"));
+    return pattern.match(text);
+}
+} // namespace
+
 QSize displaySize(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([1-9][0-9]{2,4})x([1-9][0-9]{2,4})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
+    const QRegularExpressionMatch match = matchDisplay(text);
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
-bool useOffscreenDisplay(QSize display)
+int displayDpi(const QString &text)
 {
-    // The offscreen platform reads its displays from a file; one per size, replaced
+    const QRegularExpressionMatch match = matchDisplay(text);
+    return match.hasMatch() && match.hasCaptured(3) ? match.captured(3).toInt() : 96;
+}
+
+bool useOffscreenDisplay(QSize display, int dpi)
+{
+    // Qt takes a display's dots per inch over 96 for the system's display scaling, as
+    // Windows reports it (144 at 150 %), and the size as the display's own pixels.
+    // The offscreen platform reads its displays from a file; one per display, replaced
     // whole, so that runs side by side never read half of one. Qt splits the platform's
     // arguments at ":", so the file is named relative to the current folder, without a
     // drive letter; a temporary folder on another drive holds it in the current folder.
     const QString name =
-        QStringLiteral("ranvex-display-%1x%2.json").arg(display.width()).arg(display.height());
+        QStringLiteral("ranvex-display-%1x%2@%3.json").arg(display.width()).arg(display.height()).arg(dpi);
     QString path = QDir::current().relativeFilePath(QDir::temp().filePath(name));
     if (path.contains(u':'))
         path = name;
     QSaveFile file(path);
     const QByteArray description = QStringLiteral(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, )"
-                                                  R"("width": %1, "height": %2, "logicalDpi": 96, )"
+                                                  R"("width": %1, "height": %2, "logicalDpi": %3, )"
                                                   R"("logicalBaseDpi": 96, "dpr": 1}]})")
                                        .arg(display.width())
                                        .arg(display.height())
+                                       .arg(dpi)
                                        .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(description) != description.size() || !file.commit()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(path),

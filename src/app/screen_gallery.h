@@ -21,9 +21,13 @@ using ScreenVisitor = std::function<bool(QWidget *screen, const QString &name)>;
 QString visitScreens(const QString &programFolder, const ScreenVisitor &visit,
                      WindowMode mode = WindowMode::Windowed);
 
-// A display size written as "1920x1080"; an invalid size for anything else.
+// A display written as "1920x1080", or "1920x1080@144" with the system's display
+// scaling as dots per inch (96 at 100 %, 144 at 150 %): its size, an invalid size for
+// anything else, and its dots per inch.
 QSize displaySize(const QString &text);
+int displayDpi(const QString &text);
 // Before the application is made: Qt's offscreen platform with one display of this
-// size, so that the screens are drawn as a classroom PC with that display shows them.
-// False, with a message on standard error, when the display cannot be described.
-bool useOffscreenDisplay(QSize display);
+// size and display scaling, so that the screens are drawn as a classroom PC with that
+// display shows them. False, with a message on standard error, when the display cannot
+// be described.
+bool useOffscreenDisplay(QSize display, int dpi = 96);

@@ -31,12 +31,20 @@ enum class Outcome {
     Missing, // "error 53": the file does not exist
     Busy,    // "error 70 / 55": the file or its lock is held by another program; waiting helps
     Denied,  // the file may not be opened at all: no waiting cures it
-    Failed,  // anything else
+    // The shared folder cannot be reached: the network or the file server is gone, at
+    // whatever step. A pupil's drill is then kept on the PC and a reader calls the teacher.
+    Unreachable,
+    Failed, // anything else
 };
 
 // What an error at a step means. Permission refused while opening is Denied; the same
 // code from the lock call is another program's lock, Busy.
 Outcome outcomeOf(Step step, Error error);
+
+// Whether a replace or a remove of a file of ours that failed with error may be done a
+// moment later: an antivirus program or the indexer opens a file just written, and
+// while it has the file open the file cannot be renamed or removed.
+bool heldForAMoment(Error error);
 
 // The system's description of an error, in UTF-8.
 std::string errorText(Error error);

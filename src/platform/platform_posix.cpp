@@ -18,6 +18,11 @@ Outcome outcomeOf(Step step, Error error)
         return Outcome::Ok;
     if (error == ENOENT)
         return Outcome::Missing;
+    // What the kernel's SMB or NFS client answers for a share whose server went away,
+    // and an I/O error is all a dropped mount may say.
+    if (error == EIO || error == ENOTCONN || error == EHOSTDOWN || error == ETIMEDOUT || error == ESTALE ||
+        error == ENODEV)
+        return Outcome::Unreachable;
     const bool refused = error == EACCES || error == EPERM;
     if ((step == Step::Open || step == Step::Replace || step == Step::Remove) && refused)
         return Outcome::Denied;
@@ -25,6 +30,13 @@ Outcome outcomeOf(Step step, Error error)
     if (error == EACCES || error == EAGAIN || error == EWOULDBLOCK || error == EBUSY)
         return Outcome::Busy;
     return Outcome::Failed;
+}
+
+bool heldForAMoment(Error error)
+{
+    // A local file system lets an open file be renamed or removed; the kernel's SMB
+    // client reports the file server's sharing violation as EBUSY.
+    return error == EBUSY;
 }
 
 std::string errorText(Error error)

@@ -27,9 +27,26 @@ Outcome outcomeOf(Step step, Error error)
     case ERROR_LOCK_VIOLATION:    // the range is locked by another program
     case ERROR_BUSY:
         return Outcome::Busy;
+    case ERROR_BAD_NETPATH:     // the server is not found
+    case ERROR_UNEXP_NET_ERR:   // the connection failed in the middle
+    case ERROR_NETNAME_DELETED: // the share dropped while a file was open
+    case ERROR_BAD_NET_NAME:    // the server answers, without the share
+    case ERROR_SEM_TIMEOUT:     // the server did not answer in time
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE:
+    case ERROR_CONNECTION_ABORTED:
+        return Outcome::Unreachable;
     default:
         return Outcome::Failed;
     }
+}
+
+bool heldForAMoment(Error error)
+{
+    // A file another program opened without sharing its deletion answers with a sharing
+    // violation, one it is deleting or locking meanwhile with access denied or a lock
+    // violation.
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
 namespace

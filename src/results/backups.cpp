@@ -125,14 +125,8 @@ IoStatus keepBackup(const QString &filePath, const QByteArray &bytes, BackupReas
                          (sequence > 1 ? QStringLiteral("-%1").arg(sequence) : QString()) + u'-' +
                          reasonText(reason) + u'-' + fileName;
     // Named only once whole: a copy cut short by a crash is never taken for one.
-    const QString part = folder + name + QStringLiteral(".part");
-    IoStatus status = writeWholeSharedFile(part, bytes);
-    if (status.ok())
-        status = replaceSharedFile(folder + name, part);
-    if (!status.ok()) {
-        removeSharedFile(part);
+    if (IoStatus status = replaceSharedFileWith(folder + name, bytes); !status.ok())
         return status;
-    }
     removeBeyondLimits(listBackups(folder), fileName);
     return {};
 }

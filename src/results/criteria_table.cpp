@@ -5,7 +5,6 @@
 #include "core/text_values.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -137,9 +136,8 @@ QString replaceCriteriaFile(const QString &path, const QByteArray &bytes, Backup
     }
     // Written beside the old table and put in its place only when complete, so that a
     // full disk or a lost connection never leaves the other PCs a half table.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return QStringLiteral("ファイルに書けません（%1）。").arg(file.errorString());
+    if (const IoStatus status = replaceSharedFileWith(path, bytes); !status.ok())
+        return QStringLiteral("ファイルに書けません。%1").arg(status.description);
     return {};
 }
 

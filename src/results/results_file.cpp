@@ -43,12 +43,13 @@ QString textOf(const RecordText &field)
 
 // Runs one step of a writer again for as long as it cannot be done yet: after a
 // second with the user interface responsive while another PC holds the file or its
-// lock, and after the teacher was called while the file may not be opened.
+// lock, and after the teacher was called while the file may not be opened or the
+// shared folder cannot be reached.
 template <typename Step> IoStatus untilFree(Step step)
 {
     for (;;) {
         IoStatus status = whileBusy(step);
-        if (status.outcome != IoOutcome::Denied)
+        if (!status.callsForTeacher())
             return status;
         callTeacherAbout(status);
     }
@@ -321,7 +322,7 @@ IoStatus readResultsForScreen(const QString &path, QByteArray &buffer)
             env().dialogs->message(QStringLiteral("先生を呼びなさい") + status.description +
                                        QString::number(kBusyErrorNumber),
                                    QString::fromUtf8(kProgramTitle));
-        } else if (status.outcome == IoOutcome::Denied) {
+        } else if (status.callsForTeacher()) {
             callTeacherAbout(status);
         } else {
             return status;
@@ -362,7 +363,7 @@ int AppendResultRecord()
             tellKeptOnThisPc(status);
             return 0;
         }
-        if (status.outcome != IoOutcome::Denied) {
+        if (!status.callsForTeacher()) {
             endWithMessage(QStringLiteral("成績ランダムファイル記録") + status.description,
                            QString::fromUtf8(kProgramTitle));
             return 0;

@@ -63,8 +63,8 @@ IoStatus readResultsBytes(const QString &path, QByteArray &buffer);
 // readResultsBytes for a screen that lists the records. While another PC holds the
 // file: waits a second with the screen responsive, asks for the teacher
 // ("先生を呼びなさい" with the number the staff know a held file by, 70) and tries again;
-// while the file may not be opened at all, calls the teacher about it. Returns Ok, or
-// the file missing, or what else failed.
+// while the file may not be opened at all or the shared folder cannot be reached, calls
+// the teacher about it. Returns Ok, or the file missing, or what else failed.
 IoStatus readResultsForScreen(const QString &path, QByteArray &buffer);
 
 inline int recordCountOf(const QByteArray &bytes)
@@ -115,7 +115,8 @@ IoStatus OpenResultsFile(const QString &path);
 // user interface responsive and tries that step again. Any other failure leaves the
 // record kept on this PC (see kept_results.h) and tells the pupil to call the teacher;
 // only when it cannot even be kept here does "成績ランダムファイル記録" + the error's
-// description end the program (a file that may not be opened calls the teacher first).
+// description end the program (a file that may not be opened, or a shared folder out of
+// reach, calls the teacher first and is tried again).
 // Returns the number of the record written, 0 when it was kept on this PC.
 int AppendResultRecord();
 // At the program's start: appends the records kept on this PC when the results file

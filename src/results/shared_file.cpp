@@ -16,6 +16,8 @@ QString describe(IoOutcome outcome, int code)
         return QStringLiteral("ファイルは他のプログラムが使っています");
     case IoOutcome::Denied:
         return QStringLiteral("先生を呼びなさい。このファイルを開く許可がありません");
+    case IoOutcome::Unreachable:
+        return QStringLiteral("先生を呼びなさい。共有フォルダにつながりません");
     default:
         return QString::fromStdString(platform::errorText(code));
     }
@@ -50,10 +52,10 @@ IoStatus failedStatus(const QString &what, const QString &path)
     return {IoOutcome::Failed, 0, QStringLiteral("%1（%2）").arg(what, QDir::toNativeSeparators(path))};
 }
 
-void callTeacherAbout(const IoStatus &denied)
+void callTeacherAbout(const IoStatus &status)
 {
     const DialogAnswer answer = env().dialogs->message(
-        denied.description + QStringLiteral("\nOK: もう一度開きます　キャンセル: 終わります"),
+        status.description + QStringLiteral("\nOK: もう一度開きます　キャンセル: 終わります"),
         QString::fromUtf8(kProgramTitle), DialogButtons::OkCancel);
     if (answer != DialogAnswer::Ok)
         env().dialogs->endProgram(1);
@@ -67,11 +69,32 @@ FileFaultHook &fileFaultHook()
 
 namespace
 {
+int injectedCode(FileStep step, const QString &path)
+{
+    return fileFaultHook() ? fileFaultHook()(step, path) : 0;
+}
+
 IoStatus injectedFault(FileStep step, const QString &path)
 {
-    if (!fileFaultHook())
-        return {};
-    return ioStatusOf(step, fileFaultHook()(step, path), path);
+    return ioStatusOf(step, injectedCode(step, path), path);
+}
+
+// A rename or removal of a file we have just written: an antivirus program or the
+// indexer may be reading it.
+constexpr int kHeldFileWaitMs = 100;
+template <typename Call> IoStatus triedWhileHeld(FileStep step, const QString &path, Call call)
+{
+    int code = 0;
+    for (int attempt = 1; attempt <= kHeldFileAttempts; ++attempt) {
+        if (attempt > 1)
+            waitResponsive(kHeldFileWaitMs);
+        code = injectedCode(step, path);
+        if (code == 0)
+            code = call();
+        if (!platform::heldForAMoment(code))
+            break;
+    }
+    return ioStatusOf(step, code, path);
 }
 } // namespace
 
@@ -166,18 +189,27 @@ int &busyWaitCount()
 
 IoStatus removeSharedFile(const QString &path)
 {
-    if (IoStatus injected = injectedFault(FileStep::Remove, path); !injected.ok())
-        return injected;
-    return ioStatusOf(FileStep::Remove, platform::removeFile(systemPath(path).c_str()), path);
+    const platform::NativeString name = systemPath(path);
+    return triedWhileHeld(FileStep::Remove, path, [&] { return platform::removeFile(name.c_str()); });
 }
 
 IoStatus replaceSharedFile(const QString &target, const QString &replacement)
 {
-    if (IoStatus injected = injectedFault(FileStep::Replace, target); !injected.ok())
-        return injected;
-    return ioStatusOf(FileStep::Replace,
-                      platform::replaceFile(systemPath(target).c_str(), systemPath(replacement).c_str()),
-                      target);
+    const platform::NativeString targetName = systemPath(target);
+    const platform::NativeString replacementName = systemPath(replacement);
+    return triedWhileHeld(FileStep::Replace, target,
+                          [&] { return platform::replaceFile(targetName.c_str(), replacementName.c_str()); });
+}
+
+IoStatus replaceSharedFileWith(const QString &target, const QByteArray &bytes)
+{
+    const QString part = target + QStringLiteral(".part");
+    IoStatus status = writeWholeSharedFile(part, bytes);
+    if (status.ok())
+        status = replaceSharedFile(target, part);
+    if (!status.ok())
+        removeSharedFile(part);
+    return status;
 }
 
 IoStatus writeWholeSharedFile(const QString &path, const QByteArray &bytes)

@@ -14,7 +14,8 @@
 #include <functional>
 
 // Missing is "error 53", Busy "error 70 / 55" (the file or its lock held by another
-// program: wait and try again), Denied a file that may not be opened at all.
+// program: wait and try again), Denied a file that may not be opened at all,
+// Unreachable a shared folder the network does not reach.
 using IoOutcome = platform::Outcome;
 
 struct IoStatus {
@@ -22,6 +23,8 @@ struct IoStatus {
     int code = 0;        // errno (Linux) or GetLastError (Windows)
     QString description; // what went wrong, naming the file
     bool ok() const { return outcome == IoOutcome::Ok; }
+    // No waiting cures it, and no one but the teacher can.
+    bool callsForTeacher() const { return outcome == IoOutcome::Denied || outcome == IoOutcome::Unreachable; }
 };
 
 // The steps a shared file goes through; faults can be injected at each.
@@ -33,10 +36,10 @@ IoStatus ioStatusOf(FileStep step, int code, const QString &path);
 // A failure that is not a platform error (a record that does not exist, ...).
 IoStatus failedStatus(const QString &what, const QString &path);
 
-// A file that may not be opened: no waiting cures that, and no one but the teacher can.
-// Says so and returns once the message is answered with OK, for the caller to try
-// again; Cancel, or a console where no one answers, ends the program (status 1).
-void callTeacherAbout(const IoStatus &denied);
+// A status that calls for the teacher: says so and returns once the message is answered
+// with OK, for the caller to try again; Cancel, or a console where no one answers, ends
+// the program (status 1).
+void callTeacherAbout(const IoStatus &status);
 
 // Test seam: when set, consulted before each step; a non-zero platform error code
 // makes the step fail with it. An injected write fault first writes half of the
@@ -93,9 +96,16 @@ template <typename Step> IoStatus whileBusy(Step step)
     }
 }
 
+// A file of ours that another program has open for a moment (platform::heldForAMoment)
+// is removed or replaced on one of this many tries, a tenth of a second apart with the
+// user interface responsive.
+inline constexpr int kHeldFileAttempts = 20;
 IoStatus removeSharedFile(const QString &path);
 // Puts replacement in the place of target, in one step.
 IoStatus replaceSharedFile(const QString &target, const QString &replacement);
+// Writes bytes beside target and puts them in its place, so that target holds either
+// what it held or all of bytes; what was written beside is removed when that fails.
+IoStatus replaceSharedFileWith(const QString &target, const QByteArray &bytes);
 // Writes bytes as the whole of the file at path (created or emptied first), down to the
 // disk, with its folder entry.
 IoStatus writeWholeSharedFile(const QString &path, const QByteArray &bytes);

@@ -95,7 +95,8 @@ void readResultsFile()
             status = OpenResultsFile(path);
             if (status.ok())
                 continue;
-            status.outcome = IoOutcome::Missing;
+            if (status.outcome != IoOutcome::Unreachable)
+                status.outcome = IoOutcome::Missing;
         }
         switch (status.outcome) {
         case IoOutcome::Ok:
@@ -104,6 +105,7 @@ void readResultsFile()
             waitResponsive(kBusyWaitMs);
             break;
         case IoOutcome::Denied:
+        case IoOutcome::Unreachable:
             callTeacherAbout(status);
             break;
         case IoOutcome::Missing:

@@ -20,8 +20,9 @@
 
 // Every screen state that make screenshots draws, on the demo classroom: no text a
 // pupil or teacher needs is hidden behind another control or cut off. Run with
-// RANVEX_LAYOUT_DISPLAY=1920x1080 (or another size), the screens are shown full screen
-// and scaled on an offscreen display of that size, as a classroom PC shows them.
+// RANVEX_LAYOUT_DISPLAY=1920x1080 (or another size; 1920x1080@144 with Windows' display
+// scaling at 150 %), the screens are shown full screen and scaled on an offscreen display
+// of that size, as a classroom PC shows them.
 class TestScreenLayout : public QObject
 {
     Q_OBJECT
@@ -142,8 +143,9 @@ void TestScreenLayout::nameScreenFillsTheDisplay()
 
 int main(int argc, char *argv[])
 {
-    const QSize display = displaySize(qEnvironmentVariable("RANVEX_LAYOUT_DISPLAY"));
-    if (display.isValid() && !useOffscreenDisplay(display))
+    const QString displayText = qEnvironmentVariable("RANVEX_LAYOUT_DISPLAY");
+    const QSize display = displaySize(displayText);
+    if (display.isValid() && !useOffscreenDisplay(display, displayDpi(displayText)))
         return 2;
     QApplication app(argc, argv);
     TestScreenLayout test(display);

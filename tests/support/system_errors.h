@@ -10,17 +10,26 @@ inline constexpr int kErrorNotPermitted = 5;   // Windows has one code for both
 inline constexpr int kErrorIo = 1117;          // ERROR_IO_DEVICE
 inline constexpr int kErrorDiskFull = 112;     // ERROR_DISK_FULL
 inline constexpr int kErrorReadOnlyPlace = 19; // ERROR_WRITE_PROTECT
+// BAD_NETPATH, UNEXP_NET_ERR, NETNAME_DELETED, BAD_NET_NAME, SEM_TIMEOUT, NETWORK_UNREACHABLE,
+// HOST_UNREACHABLE, CONNECTION_ABORTED: the share out of reach.
+inline constexpr int kUnreachableErrors[] = {53, 59, 64, 67, 121, 1231, 1232, 1236};
+// A new file that an antivirus program or the indexer has open.
+inline constexpr int kHeldErrors[] = {32, 33, 5};
 #else
 #include <cerrno>
 inline constexpr int kErrorLockHeld = EAGAIN;
 inline constexpr int kErrorSharing = EBUSY;
 inline constexpr int kErrorAccessDenied = EACCES;
 inline constexpr int kErrorNotPermitted = EPERM;
-inline constexpr int kErrorIo = EIO;
+inline constexpr int kErrorIo = EUCLEAN; // a damaged local disk: EIO is what a dropped share says
 inline constexpr int kErrorDiskFull = ENOSPC;
 inline constexpr int kErrorReadOnlyPlace = EROFS;
+inline constexpr int kUnreachableErrors[] = {EIO, ENOTCONN, EHOSTDOWN, ETIMEDOUT, ESTALE, ENODEV};
+inline constexpr int kHeldErrors[] = {EBUSY};
 #endif
 
+// The codes alone for the platform layer's own check, which is built without Qt.
+#ifdef QT_CORE_LIB
 #include "platform/platform.h"
 
 #include <QString>
@@ -30,3 +39,4 @@ inline QString systemErrorText(int error)
 {
     return QString::fromStdString(platform::errorText(error));
 }
+#endif
