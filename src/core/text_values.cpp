@@ -67,6 +67,15 @@ double lenientNumber(QStringView text)
     return ok ? value : 0;
 }
 
+std::optional<double> typedNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.normalized(QString::NormalizationForm_KC).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 QString trimHalfWidth(const QString &text)
 {
     qsizetype start = 0;

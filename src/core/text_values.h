@@ -9,11 +9,17 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The lenient number conversion used for every numeric value in the text files:
 // leading spaces are skipped, reading stops at the first character that cannot
 // continue a number, and text without digits gives 0 (" 12abc" is 12, "-3.5e" is -3.5).
 double lenientNumber(QStringView text);
+
+// A number as a teacher types it into a box, the input method on or off: blanks around
+// it, and full-width digits, signs and point ("１２０", "－５", "．５") taken as the
+// half-width ones. nullopt for a text that is no number as a whole, or not a finite one.
+std::optional<double> typedNumber(const QString &text);
 
 // Without leading and trailing half-width spaces; a full-width space (U+3000), as names
 // are padded with, stays.

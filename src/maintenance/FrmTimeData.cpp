@@ -297,6 +297,9 @@ bool FrmTimeData::save()
     showWaitPanel(true);
     const QString problem = m_sheet.save(criteriaPath());
     showWaitPanel(false);
+    // Numbers typed in full-width digits are shown as they were saved.
+    showSheet();
+    GridToText転送();
     if (!problem.isEmpty())
         env().dialogs->message(problem, QStringLiteral("更新記録"));
     Gridinputtext->setFocus();

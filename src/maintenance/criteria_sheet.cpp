@@ -8,6 +8,8 @@
 namespace
 {
 constexpr int kLastField = kCriteriaFields;
+// The fields after it are only kept, as whatever text they hold.
+constexpr int kLastCriterion = 9;
 
 // "「最低Time」（2列目）", or "10列目" for a column without a caption.
 QString columnName(int column)
@@ -109,8 +111,24 @@ QString CriteriaSheet::fieldProblem() const
     return {};
 }
 
+// Typed with the input method on, "１２０" would be read back from the file as 0: such a
+// criterion is written as the number the teacher typed. A text the table already reads as
+// that number stays as it is, byte for byte.
+void CriteriaSheet::takeTypedNumbers()
+{
+    for (int row = 1; row <= lastRow(); ++row) {
+        for (int column = 1; column <= kLastCriterion; ++column) {
+            const QString &field = m_rows[row][column];
+            if (const std::optional<double> number = typedNumber(field);
+                number && *number != lenientNumber(field))
+                write(row, column, doubleText(*number));
+        }
+    }
+}
+
 QString CriteriaSheet::save(const QString &path)
 {
+    takeTypedNumbers();
     if (const QString problem = fieldProblem(); !problem.isEmpty())
         return problem + QStringLiteral("直してから記録してください（ファイルは前のままです）。");
     if (const QString problem = SaveCriteriaTable(path, m_rows); !problem.isEmpty())

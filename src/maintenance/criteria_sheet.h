@@ -31,7 +31,9 @@ public:
     QString load(const QString &path);
 
     // Writes rows 0..lastRow, columns 1..12, and reads the table back for the running
-    // program; clears criteriaChanged. A field that would split or shift its line when
+    // program; clears criteriaChanged. A criterion typed as a number the file would not
+    // read as one ("１２０", "．５") is first put in the cell as that number in
+    // half-width digits, marked changed. A field that would split or shift its line when
     // read back, or that the file's code page cannot hold, is refused before anything
     // is written. Returns an empty text, or the message that says what went wrong.
     QString save(const QString &path);
@@ -59,6 +61,7 @@ public:
     int16_t criteriaChanged = 0;
 
 private:
+    void takeTypedNumbers();
     QString fieldProblem() const;
     // A cell whose text this changes is marked changed, and so is the sheet.
     void write(int row, int column, const QString &text);

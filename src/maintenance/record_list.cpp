@@ -46,16 +46,6 @@ bool isPupilNumber(double value)
     return value >= 0 && value <= kMaxPupil;
 }
 
-// A number as a teacher types it: spaces around it and full-width digits allowed.
-std::optional<double> typedNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.normalized(QString::NormalizationForm_KC).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 const QString kUnchanged = QStringLiteral("記録は変えていません。");
 
 } // namespace

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void shiftDownCopiesAndMarks();
     void saveRefusesFieldsThatWouldCorruptTheFile_data();
     void saveRefusesFieldsThatWouldCorruptTheFile();
+    void typedNumbersAreSavedAsNumbers_data();
+    void typedNumbersAreSavedAsNumbers();
     void unreadableFiles_data();
     void unreadableFiles();
 
@@ -245,6 +247,41 @@ void TestCriteriaEditor::saveRefusesFieldsThatWouldCorruptTheFile()
     QVERIFY2(message.startsWith(named), qPrintable(message + " / " + named));
     QCOMPARE(f.classroom.readBytes(criteriaPath(f.classroom)), encodeCp932(kFileText));
     QCOMPARE(f.sheet.criteriaChanged, int16_t(1));
+}
+
+void TestCriteriaEditor::typedNumbersAreSavedAsNumbers_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved"); // in the file and then in the grid
+    QTest::newRow("full-width digits") << 1 << "１２０"
+                                       << "120";
+    QTest::newRow("the input method's spaces") << 2 << "　１５０ "
+                                               << "150";
+    QTest::newRow("full-width point") << 5 << "１．５"
+                                      << "1.5";
+    QTest::newRow("point first") << 5 << "．５"
+                                 << "0.5";
+    QTest::newRow("full-width minus") << 7 << "－１"
+                                      << "-1";
+    QTest::newRow("half-width, as typed") << 5 << "1.50"
+                                          << "1.50";
+    QTest::newRow("kept field, as typed") << 10 << "１２"
+                                          << "１２";
+}
+
+void TestCriteriaEditor::typedNumbersAreSavedAsNumbers()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    SheetFixture f;
+    QVERIFY(f.sheet.select(1, column));
+    f.sheet.textToGrid(typed);
+    QCOMPARE(f.sheet.save(criteriaPath(f.classroom)), QString());
+    const QString file = decodeCp932(f.classroom.readBytes(criteriaPath(f.classroom)));
+    QCOMPARE(file.split("\r\n")[1].split(',')[column - 1], saved);
+    QCOMPARE(f.sheet.text(1, column), saved);
 }
 
 void TestCriteriaEditor::unreadableFiles_data()
