@@ -285,6 +285,12 @@ QString csvField(const QString &text)
 
 int runExport(const DataToolInvocation &invocation, QTextStream &out, QTextStream &err)
 {
+    const bool toFile = invocation.arguments.contains(QStringLiteral("--out"));
+    const QString path = optionValue(invocation.arguments, QStringLiteral("--out"));
+    if (toFile && path.isEmpty()) {
+        err << QStringLiteral("--out に書き出すファイルを指定します") << '\n';
+        return kToolCannotRun;
+    }
     if (!prepareTool(invocation, ToolNeeds::Configuration, err))
         return kToolCannotRun;
     const RosterReading roster = readToolRoster();
@@ -297,16 +303,31 @@ int runExport(const DataToolInvocation &invocation, QTextStream &out, QTextStrea
         return status.outcome == IoOutcome::Denied ? kToolFindings : kToolCannotRun;
     }
     const RosterTables &tables = rosterTables();
-    out << "record,date,time,pupil,name,level,result_time,school_code\n";
+    QString csv;
+    QTextStream lines(&csv);
+    lines << "record,date,time,pupil,name,level,result_time,school_code\n";
     for (int n = 1; n <= recordCountOf(bytes); ++n) {
         const ResultRecord record = recordAt(bytes, n);
         const QString name = record.pupil >= 0 && record.pupil <= kMaxPupil
                                  ? trimHalfWidth(tables.pupilNames[record.pupil])
                                  : QString();
-        out << n << ',' << recordDateText(record.date) << ',' << recordTimeText(record.timeOfDay) << ','
-            << record.pupil << ',' << csvField(name) << ',' << record.level << ',' << record.resultTime << ','
-            << csvField(schoolCodeOf(record)) << '\n';
+        lines << n << ',' << recordDateText(record.date) << ',' << recordTimeText(record.timeOfDay) << ','
+              << record.pupil << ',' << csvField(name) << ',' << record.level << ',' << record.resultTime << ','
+              << csvField(schoolCodeOf(record)) << '\n';
     }
+    lines.flush();
+    if (!toFile) {
+        out << csv;
+        return kToolOk;
+    }
+    // Excel on a Japanese Windows opens a double-clicked CSV file as code page 932 unless
+    // a byte order mark says UTF-8, and expects Windows line ends.
+    csv.replace(u'\n', QStringLiteral("\r\n"));
+    if (const QString problem = writeWholeFile(path, "\xEF\xBB\xBF" + csv.toUtf8()); !problem.isEmpty()) {
+        err << problem << '\n';
+        return kToolCannotRun;
+    }
+    out << nativePath(path) << '\n';
     return kToolOk;
 }
 
@@ -512,11 +533,12 @@ const char *const kHelp = R"(使い方: ranvex-data [--base DIR] [--program NAME
       調べる前に最後まで済ませるか取り消して、そう示します。直せなかったときは残った控えを、
       このPCに残ったまま成績のファイルに書き足されていない記録があればそれも一件一行で示します。
       終了コード: 0 問題なし、1 問題あり、2 フォルダを読めない。
-  export
+  export [--out FILE]
       成績をCSVで標準出力に書き出します。見出し行
       record,date,time,pupil,name,level,result_time,school_code
       のあと、ファイルの順に一記録一行。日付は yyyy/mm/dd、時刻は h:mm:ss（秒未満は四捨五入）、
-      name は名簿の名前（名簿にない番号は空）です。
+      name は名簿の名前（名簿にない番号は空）です。--out のときはファイル FILE に、Excel が
+      ダブルクリックで開けるように BOM つきの UTF-8、行末 CR LF で書き、その名前を示します。
   append --pupil P --level L --time T
       この PC の日付と時刻、設定の教室コードで記録を一件書き足し、その記録の番号を示します
       （紙でした結果の記録や、負荷の試しに）。T は秒、99999 は時間切れです。

@@ -247,7 +247,11 @@ QString writeCp932File(const QString &path, const QString &text)
 {
     QString crlf = text;
     crlf.replace(u'\n', QStringLiteral("\r\n"));
-    const QByteArray bytes = encodeCp932(crlf);
+    return writeWholeFile(path, encodeCp932(crlf));
+}
+
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("%1: 書けません（%2）").arg(QDir::toNativeSeparators(path), file.errorString());

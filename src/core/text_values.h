@@ -134,3 +134,5 @@ TextFileContents readCp932File(const QString &path);
 // temporary copy put in its place, so that no reader sees half of it. Returns an empty
 // text, or what went wrong, naming the file.
 QString writeCp932File(const QString &path, const QString &text);
+// Writes bytes as the whole of a file in the same way.
+QString writeWholeFile(const QString &path, const QByteArray &bytes);

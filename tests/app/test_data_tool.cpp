@@ -140,6 +140,8 @@ void TestDataTool::commandLineMistakes_data()
     QTest::newRow("unknown command") << QStringList{"fix"} << "「fix」というコマンドはありません";
     QTest::newRow("--base without a folder")
         << QStringList{"check", "--base"} << "--base のあとに値がありません";
+    QTest::newRow("export --out without a file")
+        << QStringList{"export", "--out"} << "--out に書き出すファイルを指定します";
     QTest::newRow("demo without a folder") << QStringList{"demo"} << "demo にはフォルダを一つ指定します";
     QTest::newRow("append without a pupil") << QStringList{"append", "--level", "1", "--time", "60"}
                                             << "--pupilには1から5000までの整数を指定します";
@@ -522,6 +524,13 @@ void TestDataTool::exportGoldenFile()
                                      "2,2026/12/10,23:59:59,8,\"鈴木, 次郎\",3,99999,\n"
                                      "3,2026/12/11,9:05:03,10,,1,45,12345\n"
                                      "4,1899/12/30,0:00:00,9,\"ジロー\"\"J\"\"\",1,0,12345\n"));
+
+    // For Excel: the same lines in a file, after a byte order mark and with CR LF.
+    const QString path = classroom.root() + pathSeparator() + "results.csv";
+    const ToolRun toFile = runTool({"export", "--out", path, "--base", classroom.sharedFolder()});
+    QCOMPARE(toFile.status, 0);
+    QCOMPARE(toFile.out, path + "\n");
+    QCOMPARE(classroom.readBytes(path), "\xEF\xBB\xBF" + run.out.toUtf8().replace("\n", "\r\n"));
 }
 
 void TestDataTool::appendRecordsThroughTheSharedFile()
