@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -17,6 +18,8 @@
 // scaled size. Qt offers no public call for a factor found at run time (QT_SCALE_FACTOR
 // must be set before the application exists, when the display's size is not known).
 #include <QtGui/private/qhighdpiscaling_p.h>
+// The alias lookup QFontDatabase::hasFamily makes, for the name of the family it finds.
+#include <QtGui/private/qfontdatabase_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +97,8 @@ ScreenHost &ScreenHost::instance()
     return *host;
 }
 
-namespace {
+namespace
+{
 const QString kProgramCaption = QStringLiteral("Ranvex");
 }
 
@@ -235,7 +239,10 @@ void ScreenHost::closeBackdrop()
     updateBands();
 }
 
-bool ScreenHost::backdropShown() const { return m_backdrop && m_backdrop->isVisible(); }
+bool ScreenHost::backdropShown() const
+{
+    return m_backdrop && m_backdrop->isVisible();
+}
 
 void ScreenHost::resizeEvent(QResizeEvent *event)
 {
@@ -248,22 +255,67 @@ void ScreenHost::resizeEvent(QResizeEvent *event)
         place(m_backdrop);
 }
 
-namespace {
-QString pickFamily(const QStringList &candidates)
+FontCatalogue systemFonts()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const QString &family : candidates) {
-        if (families.contains(family))
-            return family;
+    return {QFontDatabase::families(), &QFontDatabasePrivate::resolveFontFamilyAlias,
+            [](const QString &family) { return keepsColumns(QFont(family)); }};
+}
+
+bool keepsColumns(const QFont &font)
+{
+    QFont probe = font;
+    // Large enough that rounding to whole pixels cannot hide a difference of a few per cent.
+    probe.setPixelSize(40);
+    const QFontMetricsF metrics(probe);
+    const qreal cell = metrics.horizontalAdvance(QStringLiteral("0"));
+    const auto take = [&](const QString &characters, int cells) {
+        return std::all_of(characters.begin(), characters.end(), [&](QChar c) {
+            return std::abs(metrics.horizontalAdvance(QString(c)) - cells * cell) < 0.5;
+        });
+    };
+    // The characters of the lists: digits, names in kana and kanji padded with
+    // full-width spaces, half-width kana of the captions.
+    return cell > 0 && take(QStringLiteral(" 0:.iWｱﾞ"), 1) && take(QStringLiteral("０あア漢　●"), 2);
+}
+
+namespace
+{
+// The first candidate the catalogue lists, under its own name or as an alias, that fits;
+// the last candidate when none does, for Qt to find the nearest font to.
+QString chooseFamily(const QStringList &candidates, const FontCatalogue &fonts,
+                     const std::function<bool(const QString &)> &fits)
+{
+    for (const QString &candidate : candidates) {
+        for (const QString &name : {candidate, fonts.resolveAlias(candidate)}) {
+            const auto listed =
+                std::find_if(fonts.families.begin(), fonts.families.end(), [&](const QString &family) {
+                    return family.compare(name, Qt::CaseInsensitive) == 0;
+                });
+            if (listed != fonts.families.end() && fits(*listed))
+                return *listed;
+        }
     }
     return candidates.last();
 }
 } // namespace
 
+QString screenFontFamily(const FontCatalogue &fonts)
+{
+    return chooseFamily({QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP")}, fonts,
+                        [](const QString &) { return true; });
+}
+
+QString listFontFamily(const FontCatalogue &fonts)
+{
+    // Under their English names: a Japanese Windows knows them as aliases.
+    return chooseFamily({QStringLiteral("MS Gothic"), QStringLiteral("BIZ UDGothic"),
+                         QStringLiteral("Noto Sans Mono CJK JP")},
+                        fonts, fonts.keepsColumns);
+}
+
 QFont screenFont(int pointSize, bool bold)
 {
-    static const QString family =
-        pickFamily({QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP")});
+    static const QString family = screenFontFamily(systemFonts());
     QFont font(family, pointSize);
     font.setBold(bold);
     return font;
@@ -271,8 +323,7 @@ QFont screenFont(int pointSize, bool bold)
 
 QFont fixedPitchFont(int pointSize)
 {
-    static const QString family =
-        pickFamily({QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    static const QString family = listFontFamily(systemFonts());
     QFont font(family, pointSize);
     font.setStyleHint(QFont::TypeWriter);
     return font;

@@ -7,7 +7,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QGraphicsView;
 
@@ -46,13 +49,17 @@ enum class WindowMode {
 WindowMode windowModeFromEnvironment();
 
 // Design positions are in twips: 15 twips to a pixel.
-constexpr int twips(int value) { return value / 15; }
+constexpr int twips(int value)
+{
+    return value / 15;
+}
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return {twips(left), twips(top), twips(width), twips(height)};
 }
 
-class Screen : public QWidget {
+class Screen : public QWidget
+{
     Q_OBJECT
 public:
     explicit Screen(QWidget *parent = nullptr);
@@ -68,7 +75,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-class ScreenHost : public QWidget {
+class ScreenHost : public QWidget
+{
     Q_OBJECT
 public:
     static ScreenHost &instance();
@@ -116,7 +124,26 @@ private:
     QPointer<QWidget> m_backdrop;
 };
 
-// The font of the screens: MS Gothic where Windows has it, else Noto Sans CJK JP.
+// The fonts a system offers, as the choice of the screens' fonts sees them.
+struct FontCatalogue {
+    QStringList families; // as the system lists them
+    // The listed family a name stands for: a Japanese Windows lists "ＭＳ ゴシック" and
+    // knows "MS Gothic" only as its alias. Any other name comes back as it is.
+    std::function<QString(const QString &)> resolveAlias;
+    // Whether a listed family keeps the lists' columns (keepsColumns).
+    std::function<bool(const QString &)> keepsColumns;
+};
+// The running system's fonts.
+FontCatalogue systemFonts();
+// Whether every half-width character takes one cell of the font and every full-width
+// one exactly two, fallback fonts included: what the lists' columns are counted in.
+bool keepsColumns(const QFont &font);
+
+// The family of the screens' text: MS UI Gothic where Windows has it, else Noto Sans CJK JP.
+QString screenFontFamily(const FontCatalogue &fonts);
+// The family of the fixed-column lists: MS Gothic, else BIZ UDGothic, else Noto Sans Mono
+// CJK JP, the first of them the catalogue lists and that keeps the columns.
+QString listFontFamily(const FontCatalogue &fonts);
+
 QFont screenFont(int pointSize, bool bold = false);
-// For fixed-column lists: a full-width character is exactly two half-width cells.
 QFont fixedPitchFont(int pointSize);
