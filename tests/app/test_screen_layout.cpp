@@ -11,7 +11,9 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void initTestCase();
     void noTextIsHidden();
     void nameScreenFillsTheDisplay();
+    void pupilScreensTakeKeysPastTheInputMethod();
 
 private:
     QString programFolder() const { return m_classroom.path() + "/ranvex"; }
@@ -139,6 +142,33 @@ void TestScreenLayout::nameScreenFillsTheDisplay()
         QCOMPARE(shot.pixelColor(1, 1), QColor(192, 64, 0));
         QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(192, 64, 0));
     }
+}
+
+// A pupil answers with the input method left on: the focused control of each of the
+// pupils' screens takes none, so that every key reaches the screen as it is pressed.
+void TestScreenLayout::pupilScreensTakeKeysPastTheInputMethod()
+{
+    if (m_display.isValid())
+        QSKIP("the same controls as in the window");
+    resetHensuu1();
+    const QStringList pupilScreens{"namesel", "seisekitime1", "MainFrm", "FrmSyuuryou"};
+    QSet<QString> seen;
+    QStringList problems;
+    const auto check = [&](QWidget *screen, const QString &name) {
+        if (pupilScreens.contains(screen->objectName())) {
+            seen << screen->objectName();
+            // Asked as the platform's input method asks the control with the focus.
+            QWidget *focus = screen->focusWidget() ? screen->focusWidget() : screen;
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QCoreApplication::sendEvent(focus, &query);
+            if (query.value(Qt::ImEnabled).toBool())
+                problems << name + ": " + focus->metaObject()->className();
+        }
+        return true;
+    };
+    QCOMPARE(visitScreens(programFolder(), check), QString());
+    QCOMPARE(seen.size(), pupilScreens.size());
+    QCOMPARE(problems, QStringList());
 }
 
 int main(int argc, char *argv[])
