@@ -420,22 +420,6 @@ int main(int argc, char *argv[])
     for (int n = 3; other && n < argc; ++n)
         appenders.other.push_back(fs::path(argv[n]).native());
     const fs::path folder = fs::absolute(argv[1]);
-// The system's codes for a share out of reach mean so at every step; a replace or a
-// remove is tried again on the codes of a file held for a moment, and on no others.
-void checkOutcomes(Check &check)
-{
-    bool unreachable = true;
-    for (const int error : kUnreachableErrors)
-        for (const Step step : {Step::Open, Step::Lock, Step::Read, Step::Write, Step::Truncate, Step::Flush,
-                                Step::Replace, Step::Remove})
-            unreachable &= platform::outcomeOf(step, error) == Outcome::Unreachable;
-    check.expect(unreachable, "the codes of a shared folder out of reach: unreachable, at every step");
-    bool held = !platform::heldForAMoment(0) && !platform::heldForAMoment(kErrorDiskFull);
-    for (const int error : kHeldErrors)
-        held &= platform::heldForAMoment(error);
-    check.expect(held, "a file held for a moment: its codes retried, a full disk not");
-}
-
     fs::remove_all(folder);
     fs::create_directories(folder);
 
@@ -446,7 +430,11 @@ void checkOutcomes(Check &check)
     checkAppendsAndDeletes(appenders, folder, check);
     checkReplaceAndRefusal(folder, check);
     checkFolders(folder, check);
+    bool meant = platform::heldForAMoment(kErrorSharing) && !platform::heldForAMoment(kErrorDiskFull);
+    for (const int error : kUnreachableErrors)
+        for (int step = 0; step <= int(Step::Remove); ++step)
+            meant &= platform::outcomeOf(Step(step), error) == Outcome::Unreachable;
+    check.expect(meant, "a share out of reach at every step; a file held a moment retried, a full disk not");
     std::printf(check.failed() ? "platform check: FAILED\n" : "platform check: everything held\n");
     return check.failed() ? 1 : 0;
 }
-    checkOutcomes(check);

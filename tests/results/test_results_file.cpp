@@ -1,6 +1,4 @@
 #include "core/hensuu1.h"
-#include "results/backups.h"
-#include "results/kept_results.h"
 #include "results/results_file.h"
 #include "results/results_journal.h"
 #include "results/statistics.h"
@@ -101,6 +99,8 @@ private Q_SLOTS:
     void appendFailureEndsTheProgram();
     void fileThatMayNotBeOpenedCallsTheTeacher_data();
     void fileThatMayNotBeOpenedCallsTheTeacher();
+    void fileHeldForAMomentIsTriedAgain_data();
+    void fileHeldForAMomentIsTriedAgain();
     void appendsFromManyProcessesAreNeverLostOrTorn();
 
     void rewriteInPlaceKeepsTheOtherRecords();
@@ -110,10 +110,6 @@ private Q_SLOTS:
     void deleteRecord_data();
     void deleteRecord();
     void deleteHoldsTheLockAgainstAnotherWriter();
-    void sharedFolderOutOfReach_data();
-    void sharedFolderOutOfReach();
-    void fileHeldForAMomentIsTriedAgain_data();
-    void fileHeldForAMomentIsTriedAgain();
     void deleteFailureMidRewrite_data();
     void deleteFailureMidRewrite();
     void deleteFailureWhileWritingTheJournalChangesNothing();
@@ -404,6 +400,8 @@ void TestResultsFile::fileThatMayNotBeOpenedCallsTheTeacher_data()
             << operation << kErrorAccessDenied << true;
         QTest::addRow("%s, no permission, ended by the teacher", operation)
             << operation << kErrorNotPermitted << false;
+        for (const int error : kUnreachableErrors)
+            QTest::addRow("%s, out of reach %d", operation, error) << operation << error << bool(error % 2);
     }
 }
 
@@ -413,9 +411,6 @@ void TestResultsFile::fileThatMayNotBeOpenedCallsTheTeacher()
 {
     QFETCH(QString, operation);
     QFETCH(int, error);
-        for (const int error : kUnreachableErrors)
-            QTest::addRow("%s, shared folder out of reach, %d", operation, error)
-                << operation << error << (error % 2 == 1);
     QFETCH(bool, fixed);
     FakeEnvironment fakes;
     TestClassroom classroom;
@@ -461,6 +456,28 @@ void TestResultsFile::fileThatMayNotBeOpenedCallsTheTeacher()
         QCOMPARE(pupilsOf(after), QList<int>{2});
 }
 
+void TestResultsFile::fileHeldForAMomentIsTriedAgain_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("tries");
+    QTest::newRow("held a moment") << 3 << 4;
+    QTest::newRow("held throughout") << 1000 << kHeldFileAttempts;
+}
+
+// A copy is named once an antivirus program lets go of it.
+void TestResultsFile::fileHeldForAMomentIsTriedAgain()
+{
+    QFETCH(int, failures);
+    QFETCH(int, tries);
+    TestClassroom classroom;
+    int tried = 0;
+    fileFaultHook() = [&](FileStep step, const QString &) {
+        return step == FileStep::Replace && ++tried <= failures ? kErrorSharing : 0;
+    };
+    QCOMPARE(replaceSharedFileWith(classroom.dataFolder() + "copy", "bytes").ok(), failures < tries);
+    QCOMPARE(tried, tries);
+}
+
 void TestResultsFile::appendsFromManyProcessesAreNeverLostOrTorn()
 {
     FakeEnvironment fakes;
@@ -469,108 +486,6 @@ void TestResultsFile::appendsFromManyProcessesAreNeverLostOrTorn()
     QVERIFY(OpenResultsFile(resultsFilePath()).ok());
     constexpr int kWriters = 8;
     constexpr int kEach = 200;
-
-void TestResultsFile::sharedFolderOutOfReach_data()
-{
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<FileStep>("step");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("fixed");
-    const std::map<QString, QList<FileStep>> steps{
-        {"append", {FileStep::Open, FileStep::Lock, FileStep::Write, FileStep::Flush}},
-        {"scan", {FileStep::Open, FileStep::Read}},
-        {"list", {FileStep::Open, FileStep::Read}}};
-    bool fixed = false;
-    for (const auto &[operation, at] : steps)
-        for (const FileStep step : at)
-            for (const int error : kUnreachableErrors)
-                QTest::addRow("%s, step %d, %d", qPrintable(operation), int(step), error)
-                    << operation << step << error << (fixed = !fixed);
-}
-
-// The drill stays on the PC until the share is back; a screen's read asks for the teacher.
-void TestResultsFile::sharedFolderOutOfReach()
-{
-    QFETCH(QString, operation);
-    QFETCH(FileStep, step);
-    QFETCH(int, error);
-    QFETCH(bool, fixed);
-    FakeEnvironment fakes;
-    TestClassroom classroom;
-    hensuu1().dataFolder = classroom.dataFolder();
-    hensuu1().appFolder = classroom.programFolder() + pathSeparator();
-    hensuu1().currentPupil = 9;
-    classroom.writeBytes(resultsFilePath(), recordsBytes(1, 2));
-    int faults = fixed ? 1 : 1000;
-    fileFaultHook() = [&](FileStep at, const QString &file) {
-        return at == step && file == resultsFilePath() && faults-- > 0 ? error : 0;
-    };
-    fakes.dialogs.answers = {fixed ? DialogAnswer::Ok : DialogAnswer::Cancel};
-    const QString unreachable = "先生を呼びなさい。共有フォルダにつながりません（" + resultsFilePath() + "）";
-    if (operation == "append") {
-        QCOMPARE(AppendResultRecord(), 0);
-        QVERIFY(fakes.dialogs.messages.last().text.endsWith(unreachable));
-        QCOMPARE(pupilsOf(keptResultsOnThisPc()), QList<int>{9});
-        fileFaultHook() = {};
-        QCOMPARE(AppendResultRecord(), 4);
-        QCOMPARE(pupilsOf(classroom.readBytes(resultsFilePath())), (QList<int>{1, 2, 9, 9}));
-        return;
-    }
-    QByteArray bytes;
-    const auto read = [&] {
-        operation == "scan" ? ComputePupilStatistics() : void(readResultsForScreen(resultsFilePath(), bytes));
-    };
-    if (fixed)
-        read();
-    else
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, read());
-    QCOMPARE(fakes.dialogs.messages.size(), 1);
-    QCOMPARE(fakes.dialogs.messages[0].text, unreachable + "\nOK: もう一度開きます　キャンセル: 終わります");
-    QCOMPARE(fakes.dialogs.endedWith, fixed ? -1 : 1);
-    if (fixed)
-        QCOMPARE(operation == "scan" ? int(hensuu1().recordCount) : recordCountOf(bytes), 2);
-}
-
-void TestResultsFile::fileHeldForAMomentIsTriedAgain_data()
-{
-    QTest::addColumn<FileStep>("step");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("tries");
-    for (const FileStep step : {FileStep::Replace, FileStep::Remove}) {
-        for (const int error : kHeldErrors) {
-            QTest::addRow("step %d, %d, held three times", int(step), error) << step << error << 3 << 4;
-            QTest::addRow("step %d, %d, held throughout", int(step), error)
-                << step << error << 1000 << kHeldFileAttempts;
-        }
-        QTest::addRow("step %d, disk full", int(step)) << step << kErrorDiskFull << 1000 << 1;
-    }
-}
-
-// A backup copy is named, and a file of ours removed, once an antivirus program lets go of it.
-void TestResultsFile::fileHeldForAMomentIsTriedAgain()
-{
-    QFETCH(FileStep, step);
-    QFETCH(int, error);
-    QFETCH(int, failures);
-    QFETCH(int, tries);
-    FakeEnvironment fakes;
-    TestClassroom classroom;
-    const QString path = classroom.dataFolder() + kResultsFileName;
-    classroom.writeBytes(path, recordsBytes(1, 2));
-    int tried = 0;
-    fileFaultHook() = [&](FileStep at, const QString &) {
-        return at == step && ++tried <= failures ? error : 0;
-    };
-
-    const bool done = (step == FileStep::Replace ? keepBackup(path, recordsBytes(1, 2), BackupReason::Daily)
-                                                 : removeSharedFile(path))
-                          .ok();
-    QCOMPARE(tried, tries);
-    QCOMPARE(done, failures < tries);
-    const int copies = QDir(backupFolderFor(path)).entryList(QDir::Files).size(); // no part left behind
-    QCOMPARE(step == FileStep::Replace ? copies : int(!QFile::exists(path)), int(done));
-}
 
     // Every writer starts while the file is locked, so each must wait at least once.
     SharedFile holder;

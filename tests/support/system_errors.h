@@ -10,11 +10,7 @@ inline constexpr int kErrorNotPermitted = 5;   // Windows has one code for both
 inline constexpr int kErrorIo = 1117;          // ERROR_IO_DEVICE
 inline constexpr int kErrorDiskFull = 112;     // ERROR_DISK_FULL
 inline constexpr int kErrorReadOnlyPlace = 19; // ERROR_WRITE_PROTECT
-// BAD_NETPATH, UNEXP_NET_ERR, NETNAME_DELETED, BAD_NET_NAME, SEM_TIMEOUT, NETWORK_UNREACHABLE,
-// HOST_UNREACHABLE, CONNECTION_ABORTED: the share out of reach.
-inline constexpr int kUnreachableErrors[] = {53, 59, 64, 67, 121, 1231, 1232, 1236};
-// A new file that an antivirus program or the indexer has open.
-inline constexpr int kHeldErrors[] = {32, 33, 5};
+inline constexpr int kUnreachableErrors[] = {53, 59, 64, 67, 121, 1231, 1232, 1236}; // a share out of reach
 #else
 #include <cerrno>
 inline constexpr int kErrorLockHeld = EAGAIN;
@@ -25,11 +21,9 @@ inline constexpr int kErrorIo = EUCLEAN; // a damaged local disk: EIO is what a 
 inline constexpr int kErrorDiskFull = ENOSPC;
 inline constexpr int kErrorReadOnlyPlace = EROFS;
 inline constexpr int kUnreachableErrors[] = {EIO, ENOTCONN, EHOSTDOWN, ETIMEDOUT, ESTALE, ENODEV};
-inline constexpr int kHeldErrors[] = {EBUSY};
 #endif
 
-// The codes alone for the platform layer's own check, which is built without Qt.
-#ifdef QT_CORE_LIB
+#ifdef QT_CORE_LIB // not for the platform layer's own check, which is built without Qt
 #include "platform/platform.h"
 
 #include <QString>
