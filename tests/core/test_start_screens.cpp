@@ -22,6 +22,8 @@ private Q_SLOTS:
     void designPlacement();
     void displayScaling_data();
     void displayScaling();
+    void fontFamiliesOfEachSystem_data();
+    void fontFamiliesOfEachSystem();
 };
 
 void TestStartScreens::splashStartsThenHandsOverToNameScreen()
@@ -152,6 +154,33 @@ void TestStartScreens::displayScaling()
     QCOMPARE(scaling.scale, ::designPlacement(pixels, scaled).scale);
     QTEST(scaling.qtFactor, "qtFactor");
     QTEST(scaling.shrink, "shrink");
+}
+
+void TestStartScreens::fontFamiliesOfEachSystem_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("proportional"); // listed, but not two half-width cells to a full-width one
+    QTest::addColumn<QStringList>("chosen");       // for the screens, for the lists
+    const QStringList japanese{"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "MS UI Gothic", "BIZ UDゴシック"};
+    const QStringList english{"MS PGothic", "MS Gothic", "MS UI Gothic"};
+    const QStringList debian{"DejaVu Sans Mono", "Noto Sans CJK JP", "Noto Sans Mono CJK JP"};
+    QTest::newRow("Japanese Windows") << japanese << QStringList() << QStringList{japanese[2], japanese[1]};
+    QTest::newRow("English Windows") << english << QStringList() << QStringList{english[2], english[1]};
+    QTest::newRow("Debian") << debian << debian.mid(1, 1) << debian.mid(1);
+    QTest::newRow("MS Gothic proportional") << japanese << japanese.mid(1, 1) << japanese.mid(2);
+}
+
+void TestStartScreens::fontFamiliesOfEachSystem()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, proportional);
+    // As a Japanese Windows knows its fonts' English names.
+    const QMap<QString, QString> aliases{{"MS Gothic", "ＭＳ ゴシック"}, {"BIZ UDGothic", "BIZ UDゴシック"}};
+    const FontCatalogue fonts{families, [&](const QString &name) { return aliases.value(name, name); },
+                              [&](const QString &family) { return !proportional.contains(family); }};
+    QTEST((QStringList{screenFontFamily(fonts), listFontFamily(fonts)}), "chosen");
+    // The check itself, on this machine's fonts.
+    QVERIFY(keepsColumns(fixedPitchFont(12)) && !keepsColumns(QFont(QStringLiteral("Noto Sans CJK JP"))));
 }
 
 QTEST_MAIN(TestStartScreens)

@@ -251,23 +251,13 @@ void TestCriteriaEditor::saveRefusesFieldsThatWouldCorruptTheFile()
 
 void TestCriteriaEditor::typedNumbersAreSavedAsNumbers_data()
 {
-    QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("saved"); // in the file and then in the grid
-    QTest::newRow("full-width digits") << 1 << "１２０"
-                                       << "120";
-    QTest::newRow("the input method's spaces") << 2 << "　１５０ "
-                                               << "150";
-    QTest::newRow("full-width point") << 5 << "１．５"
-                                      << "1.5";
-    QTest::newRow("point first") << 5 << "．５"
-                                 << "0.5";
-    QTest::newRow("full-width minus") << 7 << "－１"
-                                      << "-1";
-    QTest::newRow("half-width, as typed") << 5 << "1.50"
-                                          << "1.50";
-    QTest::newRow("kept field, as typed") << 10 << "１２"
-                                          << "１２";
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("saved"); // as the program reads it back, and in the grid
+    QTest::newRow("full-width digits") << "１２０" << 1 << "120";
+    QTest::newRow("blanks, full-width minus and point") << "　－．５ " << 7 << "-0.5";
+    QTest::newRow("half-width, as typed") << "1.50" << 8 << "1.50";
+    QTest::newRow("kept field") << "１２" << 10 << "１２";
 }
 
 void TestCriteriaEditor::typedNumbersAreSavedAsNumbers()
@@ -279,8 +269,7 @@ void TestCriteriaEditor::typedNumbersAreSavedAsNumbers()
     QVERIFY(f.sheet.select(1, column));
     f.sheet.textToGrid(typed);
     QCOMPARE(f.sheet.save(criteriaPath(f.classroom)), QString());
-    const QString file = decodeCp932(f.classroom.readBytes(criteriaPath(f.classroom)));
-    QCOMPARE(file.split("\r\n")[1].split(',')[column - 1], saved);
+    QCOMPARE(criteriaFieldTexts(1)[column - 1], saved);
     QCOMPARE(f.sheet.text(1, column), saved);
 }
 
