@@ -63,6 +63,8 @@ bool FakeProcessLauncher::start(const QString &program_, const QStringList &argu
 FakeEnvironment::FakeEnvironment()
 {
     resetHensuu1();
+    // Drills a test keeps stay in its classroom, whatever this machine has installed.
+    hensuu1().machineDataFolder = QDir::toNativeSeparators("/nonexistent/machine/");
     handoffs() = {};
     env() = {&clock, &random, &sound, &dialogs, &launcher};
 }
