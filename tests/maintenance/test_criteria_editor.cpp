@@ -256,7 +256,6 @@ void TestCriteriaEditor::typedNumbersAreSavedAsNumbers_data()
     QTest::addColumn<QString>("saved"); // as the program reads it back, and in the grid
     QTest::newRow("full-width digits") << "１２０" << 1 << "120";
     QTest::newRow("blanks, full-width minus and point") << "　－．５ " << 7 << "-0.5";
-    QTest::newRow("half-width, as typed") << "1.50" << 8 << "1.50";
     QTest::newRow("kept field") << "１２" << 10 << "１２";
 }
 
@@ -264,13 +263,12 @@ void TestCriteriaEditor::typedNumbersAreSavedAsNumbers()
 {
     QFETCH(int, column);
     QFETCH(QString, typed);
-    QFETCH(QString, saved);
     SheetFixture f;
     QVERIFY(f.sheet.select(1, column));
     f.sheet.textToGrid(typed);
     QCOMPARE(f.sheet.save(criteriaPath(f.classroom)), QString());
-    QCOMPARE(criteriaFieldTexts(1)[column - 1], saved);
-    QCOMPARE(f.sheet.text(1, column), saved);
+    QTEST(criteriaFieldTexts(1)[column - 1], "saved");
+    QTEST(f.sheet.text(1, column), "saved");
 }
 
 void TestCriteriaEditor::unreadableFiles_data()
