@@ -77,15 +77,13 @@ Scenario scenarioOf(const QString &name, const TestClassroom &classroom)
         return {changedBase, base, [=]() mutable { restoreResultRecords(path, copy, counts); }};
     }
     // The drills kept on this PC: they must arrive, each once.
-    Hensuu1 &h = hensuu1();
-    h.appFolder = classroom.programFolder() + pathSeparator();
+    hensuu1().appFolder = classroom.programFolder() + pathSeparator();
     classroom.writeBytes(keptResultsPath(), samples({201, 202}));
     if (name == "deliver kept drills")
         return {base, base + samples({201, 202}), [] { DeliverKeptResults(); }};
     // Upgraded: those kept in the program folder, then those of the machine-wide folder.
-    h.machineDataFolder = QDir::toNativeSeparators(classroom.root() + "/machine/");
-    h.programFolderName = "ranvex";
-    QDir().mkpath(h.machineDataFolder);
+    hensuu1().machineDataFolder = QDir::toNativeSeparators(classroom.root() + "/machine/");
+    QDir().mkpath(hensuu1().machineDataFolder);
     classroom.writeBytes(keptResultsPath(), samples({203}));
     return {base, base + samples({201, 202, 203}), [] { DeliverKeptResults(); }};
 }
@@ -435,8 +433,8 @@ void TestResultsRecovery::keptInTheMachineWideFolder()
     h.currentPupil = 13;
     QVERIFY(AppendResultRecord() > 0);
     DeliverKeptResults();
-    const QList<int> delivered = QList<int>{1, 2} + pupilsOf(leftBefore) + QList<int>{12, 13};
-    QCOMPARE(pupilsOf(classroom.readBytes(resultsFilePath())), delivered);
+    QCOMPARE(pupilsOf(classroom.readBytes(resultsFilePath())),
+             QList<int>({1, 2}) + pupilsOf(leftBefore) + QList<int>({12, 13}));
     QCOMPARE(keptResultsOnThisPc(), QByteArray());
 }
 
