@@ -21,24 +21,28 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+namespace
+{
+std::atomic<long> allocations{0};
+} // namespace
+
 // Every allocation of the process passes through here, Qt's containers included, so
-// that the allocations of a scan can be counted.
+// that the allocations of a scan can be counted; the C library of Linux lets a program
+// put its own in front of its allocator, Windows' does not.
+#ifdef __GLIBC__
+constexpr bool kAllocationsCounted = true;
 extern "C" {
 void *__libc_malloc(size_t size);
 void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *p, size_t size);
 void __libc_free(void *p);
 }
-
-namespace
-{
-std::atomic<long> allocations{0};
-} // namespace
 
 extern "C" void *malloc(size_t size)
 {
@@ -59,6 +63,9 @@ extern "C" void free(void *p)
 {
     __libc_free(p);
 }
+#else
+constexpr bool kAllocationsCounted = false;
+#endif
 
 namespace
 {
@@ -95,11 +102,19 @@ void BM_Floor(benchmark::State &state)
     }
 }
 
-double processorMicroseconds()
+// The thread's processor time. Windows counts it in whole ticks of its scheduler (15.6
+// ms, 10 ms under wine), coarser than a scan: there the steady clock stands in, whose
+// least over many turns is as near the truth, a quiet turn being free of other programs.
+double clockMicroseconds()
 {
+#ifdef _WIN32
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#else
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+#endif
 }
 
 struct LeastTimes {
@@ -118,13 +133,13 @@ LeastTimes leastInTurns(int turns)
     LeastTimes least;
     for (int turn = 0; turn < turns; ++turn) {
         scanOnce();
-        double start = processorMicroseconds();
+        double start = clockMicroseconds();
         scanOnce();
-        least.scanUs = std::min(least.scanUs, processorMicroseconds() - start);
+        least.scanUs = std::min(least.scanUs, clockMicroseconds() - start);
         floorOnce(buffer, path);
-        start = processorMicroseconds();
+        start = clockMicroseconds();
         floorOnce(buffer, path);
-        least.floorUs = std::min(least.floorUs, processorMicroseconds() - start);
+        least.floorUs = std::min(least.floorUs, clockMicroseconds() - start);
     }
     return least;
 }
@@ -198,6 +213,7 @@ int main(int argc, char **argv)
     std::printf("naive / scan  = %6.2f (at least 10) %s\n", underNaive, underNaive >= 10 ? "ok" : "MISSED");
     // The tables and the cache are fixed arrays and the file buffer is reused; what
     // remains is the file opening's conversion of the path to the system's encoding.
-    std::printf("allocations in a warm scan: %ld\n", scanAllocations);
+    if (kAllocationsCounted)
+        std::printf("allocations in a warm scan: %ld\n", scanAllocations);
     return overFloor <= kMostOverFloor && underNaive >= 10 ? 0 : 1;
 }

@@ -133,6 +133,21 @@ std::string nameWithoutOptions(const std::string &full)
 }
 } // namespace
 
+namespace
+{
+// The processor time of a run; on Windows, which counts it in whole ticks of its
+// scheduler (15.6 ms, 10 ms under wine), coarser than a run of one iteration, the time on
+// the clock, whose least over the repetitions is as near the truth.
+double leastTimeOf(const benchmark::BenchmarkReporter::Run &run)
+{
+#ifdef _WIN32
+    return run.GetAdjustedRealTime();
+#else
+    return run.GetAdjustedCPUTime();
+#endif
+}
+} // namespace
+
 void LeastTimeReporter::ReportRuns(const std::vector<Run> &runs)
 {
     std::vector<Run> summaries;
@@ -142,7 +157,7 @@ void LeastTimeReporter::ReportRuns(const std::vector<Run> &runs)
             continue;
         }
         const std::string name = nameWithoutOptions(run.benchmark_name());
-        const double us = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+        const double us = leastTimeOf(run) / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
         if (!leastUs.count(name) || us < leastUs[name])
             leastUs[name] = us;
     }
