@@ -41,6 +41,10 @@ namesel::namesel(QWidget *parent) : Screen(parent)
     Label1 = new QLabel(this);
     Label1->setGeometry(40, 104, 560, 44);
     Label1->setFont(screenFont(22, true));
+    Label1Blink = new QTimer(this);
+    Label1Blink->setSingleShot(true);
+    Label1Blink->setInterval(kLabel1BlinkMs);
+    connect(Label1Blink, &QTimer::timeout, Label1, &QWidget::show);
 
     List1 = new QListWidget(this);
     List1->setGeometry(40, 156, 560, 596);
@@ -131,7 +135,7 @@ void namesel::activate()
     // Out of sight for a moment and back with the text, so that the pupil sees it blink.
     Label1->hide();
     Label1->setText(QString::fromUtf8(kChooseYourName));
-    QTimer::singleShot(kLabel1BlinkMs, Label1, &QWidget::show);
+    Label1Blink->start();
     Picture5->hide();
     m_confirming = false;
     List1->setFocus();

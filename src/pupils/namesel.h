@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <array>
 
@@ -28,6 +29,7 @@ public:
 
     ClickableLabel *Label4;
     QLabel *Label1;
+    QTimer *Label1Blink; // brings Label1 back a moment after it was hidden
     QLabel *Label2;
     QListWidget *List1;
     QComboBox *Combo1;

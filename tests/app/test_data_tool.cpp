@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -571,14 +570,16 @@ void TestDataTool::resultsFileThatMayNotBeOpened()
     DemoFixture demo;
     const QString path = demo.data() + kResultsFileName;
     const QByteArray before = demo.read("shared/ranvex/成績累積データ.dat");
+    int opens = 0;
     fileFaultHook() = [&](FileStep step, const QString &file) {
-        return step == FileStep::Open && file == path ? kErrorAccessDenied : 0;
+        if (step != FileStep::Open || file != path)
+            return 0;
+        ++opens;
+        return kErrorAccessDenied;
     };
     // As the console answers the teacher's message: no one is there to fix it.
     demo.fakes.dialogs.answers = {DialogAnswer::Cancel};
 
-    QElapsedTimer elapsed;
-    elapsed.start();
     QString message;
     int status = -1;
     try {
@@ -595,7 +596,7 @@ void TestDataTool::resultsFileThatMayNotBeOpened()
     QVERIFY2(message.contains(QStringLiteral("先生を呼びなさい")) &&
                  message.contains(QDir::toNativeSeparators(path)),
              qPrintable(message));
-    QVERIFY(elapsed.elapsed() < 5000); // no ten seconds of waiting for a lock that is not there
+    QCOMPARE(opens, 1); // no ten seconds of tries for a lock that is not there
     QCOMPARE(demo.read("shared/ranvex/成績累積データ.dat"), before);
 }
 

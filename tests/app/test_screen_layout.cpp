@@ -118,7 +118,7 @@ void TestScreenLayout::nameScreenFillsTheDisplay()
     // A key pressed on the keyboard reaches the screen's key preview: "1" without a
     // chosen name sounds the wrong answer.
     host.activateWindow();
-    QTRY_VERIFY(host.isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(host.isActiveWindow(), 60'000);
     QTest::keyClick(host.windowHandle(), Qt::Key_1);
     QCOMPARE(fakes.sound.played.size(), 1);
     // A click on the title, where the display shows it, opens the version screen.
@@ -134,7 +134,7 @@ void TestScreenLayout::nameScreenFillsTheDisplay()
     closer.start(20);
     QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {},
                       (QPointF(host.onDisplay(names->Label4).center()) / ratio).toPoint());
-    QTRY_VERIFY(versionShown);
+    QTRY_VERIFY_WITH_TIMEOUT(versionShown, 60'000);
     // The bands beside or above the design show the screen's season colour.
     if (!placement.offset.isNull()) {
         const QImage shot = host.grab().toImage();

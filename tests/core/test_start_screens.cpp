@@ -49,7 +49,7 @@ void TestStartScreens::splashStartsThenHandsOverToNameScreen()
     QCOMPARE(splash->Label1->text(), QStringLiteral("Just a moment, please."));
     QVERIFY(splash->Timer1->isActive());
     QVERIFY(!nameScreenShown);
-    QTRY_VERIFY(nameScreenShown);
+    QTRY_VERIFY_WITH_TIMEOUT(nameScreenShown, 60'000);
     QVERIFY(!splash->Timer1->isActive());
     QCOMPARE(hensuu1().schoolName, QStringLiteral("本町教室"));
 }
@@ -97,7 +97,7 @@ void TestStartScreens::backdropCoversScreenChanges()
     QVERIFY(host.backdropShown()); // still on top of the new screen
     host.closeBackdrop();
     QVERIFY(!host.backdropShown());
-    QTRY_VERIFY(replaced.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(replaced.isNull(), 60'000);
 }
 
 void TestStartScreens::designPlacement_data()

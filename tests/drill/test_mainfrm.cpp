@@ -566,7 +566,9 @@ void TestMainFrm::hintsComeByThemselves()
     answerRight();
     QVERIFY(!form->HintoLabel[2]->isVisible());
     QVERIFY(form->HintoTimer1[2]->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(form->HintoLabel[2]->isVisible(), 7000);
+    QCOMPARE(form->HintoTimer1[2]->interval(), 5000);
+    QMetaObject::invokeMethod(form->HintoTimer1[2], "timeout");
+    QVERIFY(form->HintoLabel[2]->isVisible());
     QCOMPARE(form->HintoLabel[2]->text(), QStringLiteral("かっこの中を先に"));
     // On level 1 the cursor's hint goes to the hidden label.
     QTest::keyClick(form, Qt::Key_Left);

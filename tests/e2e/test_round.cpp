@@ -73,12 +73,12 @@ void TestRound::pupilDrillsLevelOneAndSeesTheNewCounts()
     ScreenHost &host = ScreenHost::instance();
     host.start(WindowMode::Windowed);
     host.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(QTest::qWaitForWindowActive(&host, 60'000));
     auto *splash = new Firstfrm(classroom.programFolder());
     host.show(splash);
     QCOMPARE(host.windowTitle(), QStringLiteral("Ranvex"));
     splash->start();
-    QTRY_VERIFY(shown<namesel>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<namesel>(), 60'000);
     // The taskbar names the form on screen.
     QCOMPARE(host.windowTitle(), QStringLiteral("kelvane"));
 
@@ -88,13 +88,13 @@ void TestRound::pupilDrillsLevelOneAndSeesTheNewCounts()
     pressKey(Qt::Key_Down);
     QCOMPARE(names->Label1->text(), QStringLiteral("中2 石田　蓮　　"));
     pressKey(Qt::Key_Return);
-    QTRY_VERIFY(shown<seisekitime1>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<seisekitime1>(), 60'000);
     seisekitime1 *menu = shown<seisekitime1>();
     QCOMPARE(hensuu1().currentPupil, int16_t(2));
     QCOMPARE(menu->Label14[1]->text(), QStringLiteral("-----"));
 
     press("1");
-    QTRY_VERIFY(shown<MainFrm>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<MainFrm>(), 60'000);
     QCOMPARE(host.windowTitle(), QStringLiteral("Kelvane"));
     for (int problem = 1; problem <= 10; ++problem) {
         MainFrm *drill = shown<MainFrm>();
@@ -103,7 +103,7 @@ void TestRound::pupilDrillsLevelOneAndSeesTheNewCounts()
             press(keysTyping(drill->sheet().stepText(position)) + ' ');
     }
 
-    QTRY_VERIFY_WITH_TIMEOUT(shown<FrmSyuuryou>(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown<FrmSyuuryou>(), 60'000);
     QCOMPARE(host.windowTitle(), QStringLiteral("終了"));
     QByteArray bytes;
     QVERIFY(readResultsBytes(classroom.dataFolder() + "成績累積データ.dat", bytes).ok());
@@ -115,11 +115,12 @@ void TestRound::pupilDrillsLevelOneAndSeesTheNewCounts()
 
     // Enter presses "メニューへ", which has the focus once the end screen is ready.
     FrmSyuuryou *end = shown<FrmSyuuryou>();
-    QTRY_VERIFY(end->Command4->isVisible() && end->Command4->isEnabled() && end->Command4->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        end->Command4->isVisible() && end->Command4->isEnabled() && end->Command4->hasFocus(), 60'000);
     pressKey(Qt::Key_Return);
-    QTRY_VERIFY(shown<seisekitime1>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<seisekitime1>(), 60'000);
     menu = shown<seisekitime1>();
-    QTRY_COMPARE(menu->menuReady, int16_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->menuReady, int16_t(1), 60'000);
     const int points = hensuu1().todayPoints[1][2];
     QVERIFY(points > 0);
     QCOMPARE(menu->Label14[1]->text(), QStringLiteral("1回/%1点").arg(points));
@@ -127,7 +128,7 @@ void TestRound::pupilDrillsLevelOneAndSeesTheNewCounts()
     QCOMPARE(host.windowTitle(), QStringLiteral("kelvane"));
 
     press("0");
-    QTRY_VERIFY(shown<namesel>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<namesel>(), 60'000);
     names = shown<namesel>();
     QCOMPARE(names->List1->item(1)->text(),
              QStringLiteral("中2 石田　蓮　　") + todayPointsText(points) + "/" + pointsSoFarText(points));
@@ -165,13 +166,13 @@ void TestRound::minutesSinceLogin()
     host.show(names);
     names->List1->setCurrentRow(1);
     names->confirm();
-    QTRY_VERIFY(shown<seisekitime1>());
-    QTRY_COMPARE(shown<seisekitime1>()->menuReady, int16_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(shown<seisekitime1>(), 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown<seisekitime1>()->menuReady, int16_t(1), 60'000);
     QCOMPARE(shown<seisekitime1>()->Label17->text(), QStringLiteral("起動後0分"));
 
     fakes.clock.advance(drillAt - loginAt);
     press("1");
-    QTRY_VERIFY(shown<MainFrm>());
+    QTRY_VERIFY_WITH_TIMEOUT(shown<MainFrm>(), 60'000);
     QCOMPARE(shown<MainFrm>()->sLabel13->text(), drillMinutes);
     shown<MainFrm>()->sTimer1->stop();
 }

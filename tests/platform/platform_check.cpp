@@ -40,7 +40,6 @@ constexpr int kAppendsEach = 40;
 constexpr int kTeacherRecords = 10;
 constexpr int kDeletions = 5;
 constexpr int kTeacher = 1000;
-constexpr auto kHoldLock = std::chrono::milliseconds(1500);
 constexpr auto kRetryWait = std::chrono::milliseconds(20);
 
 // The layout of the results file: date, time of day, pupil, level, time, school code,
@@ -153,7 +152,15 @@ int appendRecords(const fs::path &folder, int worker, int count)
             busy);
         if (!error)
             error = untilFree(
-                Step::Lock, [&] { return file.tryLock(); }, busy);
+                Step::Lock,
+                [&] {
+                    const Error locked = file.tryLock();
+                    // The holder lets go once every appender has said it found the lock held.
+                    if (busy == 0 && platform::outcomeOf(Step::Lock, locked) == Outcome::Busy)
+                        writeReport(folder / ("worker-" + std::to_string(worker) + ".busy"), "\n");
+                    return locked;
+                },
+                busy);
         if (!error)
             error = file.size(length);
         if (!error)
@@ -267,7 +274,16 @@ void checkAppendsAndDeletes(const Appenders &appenders, const fs::path &folder, 
                      "appending process " + std::to_string(worker) + " started detached: " + say(failed));
         started += failed == 0;
     }
-    std::this_thread::sleep_for(kHoldLock);
+    // Held until each appender has found it held, however slowly they start.
+    const auto heldUntil = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    const auto allWaiting = [&] {
+        for (int worker = 1; worker <= started; ++worker)
+            if (!fs::exists(folder / ("worker-" + std::to_string(worker) + ".busy")))
+                return false;
+        return true;
+    };
+    while (!allWaiting() && std::chrono::steady_clock::now() < heldUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     holder.close();
 
     int deleteBusy = 0;

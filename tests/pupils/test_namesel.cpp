@@ -89,10 +89,12 @@ void TestNamesel::chosenNameBlinksIn()
 {
     namesel *screen = open(kTwoPupils);
     QCOMPARE(screen->Label1->text(), QStringLiteral("名前を選びなさい"));
+    // Shown again by the blink timer alone, however long the machine took to get here.
+    screen->activate();
     QVERIFY(!screen->Label1->isVisible());
-    QTest::qWait(40);
-    QVERIFY(!screen->Label1->isVisible()); // out of sight long enough to be seen blinking
-    QTRY_VERIFY_WITH_TIMEOUT(screen->Label1->isVisible(), 1000);
+    QVERIFY(screen->Label1Blink->isActive() && screen->Label1Blink->isSingleShot());
+    QCOMPARE(screen->Label1Blink->interval(), 100); // out of sight long enough to be seen blinking
+    QTRY_VERIFY_WITH_TIMEOUT(screen->Label1->isVisible(), 60'000);
 }
 
 void TestNamesel::confirmSetsThePupil()

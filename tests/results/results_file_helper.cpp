@@ -101,10 +101,19 @@ int main(int argc, char *argv[])
         const int pauseMs = args[5].toInt();
         h.currentPupil = static_cast<int16_t>(args[3].toInt());
         h.currentLevel = 1;
+        // "waiting" once the first append tries the lock again: its first try found it held.
+        bool first = true;
+        int lockTries = 0;
+        fileFaultHook() = [&](FileStep step, const QString &path) {
+            if (first && step == FileStep::Lock && path == resultsFilePath() && ++lockTries == 2)
+                say("waiting");
+            return 0;
+        };
         say("ready");
         for (int i = 1; i <= count; ++i) {
             h.attemptTime = i;
             AppendResultRecord();
+            first = false;
             if (pauseMs > 0)
                 QThread::msleep(pauseMs);
         }

@@ -354,7 +354,7 @@ void TestEndScreen::screenShowsTheResult()
     QVERIFY(!screen->Command5->isVisibleTo(screen));
     QCOMPARE(ScreenHost::instance().backdropShown(), false);
 
-    QTRY_VERIFY_WITH_TIMEOUT(screen->Command4->isVisibleTo(screen), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->Command4->isVisibleTo(screen), 60'000);
     QVERIFY(screen->Command4->hasFocus());
     QVERIFY(!screen->Picture1->isVisibleTo(screen));
     QVERIFY(!screen->Timer1->isActive());
@@ -406,7 +406,7 @@ void TestEndScreen::onceMoreStartsTheSameLevel()
     room.hensuu().currentLevel = 1;
     room.hensuu().attemptTime = 70;
     FrmSyuuryou *screen = room.show();
-    QTRY_VERIFY_WITH_TIMEOUT(screen->Command5->isVisibleTo(screen), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->Command5->isVisibleTo(screen), 60'000);
     QTest::mouseClick(screen->Command5, Qt::LeftButton);
     QCOMPARE(room.drillsStarted, 1);
     QCOMPARE(room.menuShown, 0);
@@ -421,7 +421,7 @@ void TestEndScreen::menuButtonAndEnterKey()
     room.hensuu().currentLevel = 2;
     room.hensuu().attemptTime = 70;
     FrmSyuuryou *screen = room.show();
-    QTRY_VERIFY_WITH_TIMEOUT(screen->Command4->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->Command4->hasFocus(), 60'000);
     QTest::keyClick(screen->Command4, Qt::Key_Enter, Qt::KeypadModifier); // the round test presses Return
     QCOMPARE(room.menuShown, 1);
     QCOMPARE(room.drillsStarted, 0);

@@ -56,7 +56,16 @@ struct Writer {
             {"append", dataFolder, QString::number(pupil), QString::number(count), QString::number(pauseMs)});
     }
     // Until the writer is about to append: programs start slowly under load.
-    bool ready() { return process.waitForReadyRead(60'000) && process.readLine().trimmed() == "ready"; }
+    bool ready() { return said("ready"); }
+    // Until the writer has found the lock held and is trying again.
+    bool waiting() { return said("waiting"); }
+    bool said(const QByteArray &word)
+    {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(60'000))
+                return false;
+        return process.readLine().trimmed() == word;
+    }
     // The number of waits the writer reported; -1 when it failed.
     int finish()
     {
@@ -495,8 +504,7 @@ void TestResultsFile::appendsFromManyProcessesAreNeverLostOrTorn()
     for (int w = 0; w < kWriters; ++w)
         writers[w].start(classroom.dataFolder(), w + 1, kEach, 0);
     for (Writer &writer : writers)
-        QVERIFY(writer.ready());
-    QTest::qWait(500);
+        QVERIFY(writer.ready() && writer.waiting());
     holder.close();
 
     for (Writer &writer : writers)
