@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR ?= 1
 # The sanitizer and fuzz builds use clang.
 CLANG_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $(CCACHE)
 
-.PHONY: all deps configure build test bench windows-check windows windows-test windows-screenshots demo \
+.PHONY: all deps configure build test bench windows-check windows windows-test windows-screenshots windows-bench demo \
 	demo-classroom screenshots package sanitize fuzz fuzz-corpus clean
 
 all: build
@@ -48,9 +48,18 @@ windows-test: build windows
 	@scripts/windows-build $(WINDOWS_BUILD) $(BUILD) all
 	@scripts/with-test-session ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 
-# The screens of the Windows program drawn under wine at an X display, as make screenshots draws them.
+# The screens of the Windows program drawn under wine at an X display, as make screenshots
+# draws them, and on displays with Windows' display scaling (dots per inch after the "@":
+# 120 at 125 %, 144 at 150 %, 192 at 200 %).
+WINDOWS_SCREENSHOT_DISPLAYS = $(SCREENSHOT_DISPLAYS) 1920x1080@120 1920x1080@144 1920x1080@192 \
+	2560x1440@120 2560x1440@144 2560x1440@192
+
 windows-screenshots: windows
-	@scripts/windows-screenshots $(WINDOWS_BUILD) $(SCREENSHOT_DISPLAYS)
+	@scripts/windows-screenshots $(WINDOWS_BUILD) $(WINDOWS_SCREENSHOT_DISPLAYS)
+
+# The benchmarks of the Windows build under wine, against the same limits as on Linux.
+windows-bench: windows
+	@scripts/windows-bench $(WINDOWS_BUILD) $(BENCHMARKS)
 
 demo-classroom: build
 	$(BUILD)/src/app/ranvex-data demo $(DEMO)
