@@ -62,8 +62,10 @@ std::optional<WaveHeader> readWaveHeader(const QByteArray &bytes)
         } else if (id == "data") {
             if (!coding || byteRate == 0)
                 return std::nullopt;
+            // The byte rate is the file's word: an hour at most, however slow it claims to be.
+            constexpr qint64 kLongestMs = 3600 * 1000;
             const qint64 available = std::min<qint64>(size, bytes.size() - body);
-            return WaveHeader{*coding, static_cast<int>(available * 1000 / byteRate)};
+            return WaveHeader{*coding, static_cast<int>(std::min(available * 1000 / byteRate, kLongestMs))};
         }
         at = body + size + (size & 1);
     }

@@ -48,6 +48,9 @@ void TestSoundOutput::waveLength_data()
     QTest::newRow("compressed: its length, for Windows plays it") << compressed << 100;
     // 22 blocks of 1017 samples.
     QTest::newRow("IMA ADPCM") << toneWave({{440, 1000}}, 22050, WaveCoding::ImaAdpcm) << 1014;
+    QByteArray slow = toneWave({{440, 100}});
+    slow.replace(28, 4, QByteArray("\x01\0\0\0", 4)); // one byte a second
+    QTest::newRow("a byte rate beyond belief: an hour") << slow << 3600 * 1000;
     QByteArray cut = toneWave({{440, 1000}});
     cut.truncate(44 + 22050); // half the samples
     QTest::newRow("cut short plays what is there") << cut << 500;
