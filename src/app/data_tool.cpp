@@ -287,8 +287,9 @@ int runExport(const DataToolInvocation &invocation, QTextStream &out, QTextStrea
 {
     const bool toFile = invocation.arguments.contains(QStringLiteral("--out"));
     const QString path = optionValue(invocation.arguments, QStringLiteral("--out"));
-    if (toFile && path.isEmpty()) {
-        err << QStringLiteral("--out に書き出すファイルを指定します") << '\n';
+    // The file is replaced whole: a slip of the name must not cost the results file or the roster.
+    if (toFile && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        err << QStringLiteral("--out には書き出す .csv のファイルを指定します") << '\n';
         return kToolCannotRun;
     }
     if (!prepareTool(invocation, ToolNeeds::Configuration, err))
@@ -312,8 +313,8 @@ int runExport(const DataToolInvocation &invocation, QTextStream &out, QTextStrea
                                  ? trimHalfWidth(tables.pupilNames[record.pupil])
                                  : QString();
         lines << n << ',' << recordDateText(record.date) << ',' << recordTimeText(record.timeOfDay) << ','
-              << record.pupil << ',' << csvField(name) << ',' << record.level << ',' << record.resultTime << ','
-              << csvField(schoolCodeOf(record)) << '\n';
+              << record.pupil << ',' << csvField(name) << ',' << record.level << ',' << record.resultTime
+              << ',' << csvField(schoolCodeOf(record)) << '\n';
     }
     lines.flush();
     if (!toFile) {
@@ -537,8 +538,9 @@ const char *const kHelp = R"(使い方: ranvex-data [--base DIR] [--program NAME
       成績をCSVで標準出力に書き出します。見出し行
       record,date,time,pupil,name,level,result_time,school_code
       のあと、ファイルの順に一記録一行。日付は yyyy/mm/dd、時刻は h:mm:ss（秒未満は四捨五入）、
-      name は名簿の名前（名簿にない番号は空）です。--out のときはファイル FILE に、Excel が
-      ダブルクリックで開けるように BOM つきの UTF-8、行末 CR LF で書き、その名前を示します。
+      name は名簿の名前（名簿にない番号は空）です。--out のときはファイル FILE（名前は .csv で
+      終わります）に、Excel がダブルクリックで開けるように BOM つきの UTF-8、行末 CR LF で書き、
+      その名前を示します。
   append --pupil P --level L --time T
       この PC の日付と時刻、設定の教室コードで記録を一件書き足し、その記録の番号を示します
       （紙でした結果の記録や、負荷の試しに）。T は秒、99999 は時間切れです。

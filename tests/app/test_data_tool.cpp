@@ -140,7 +140,9 @@ void TestDataTool::commandLineMistakes_data()
     QTest::newRow("--base without a folder")
         << QStringList{"check", "--base"} << "--base のあとに値がありません";
     QTest::newRow("export --out without a file")
-        << QStringList{"export", "--out"} << "--out に書き出すファイルを指定します";
+        << QStringList{"export", "--out"} << "--out には書き出す .csv";
+    QTest::newRow("export --out to a shared file")
+        << QStringList{"export", "--out", "成績累積データ.dat"} << "--out には書き出す .csv";
     QTest::newRow("demo without a folder") << QStringList{"demo"} << "demo にはフォルダを一つ指定します";
     QTest::newRow("append without a pupil") << QStringList{"append", "--level", "1", "--time", "60"}
                                             << "--pupilには1から5000までの整数を指定します";
