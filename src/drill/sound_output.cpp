@@ -79,7 +79,8 @@ SoundResult SystemSoundOutput::play(const QString &waveFile)
                        QStringLiteral("指定されたファイルが見つかりません。%1").arg(waveFile));
     QFile file(waveFile);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(kSoundInvalidFile, QStringLiteral("ファイルを開けません。%1").arg(file.errorString()));
+        return failure(kSoundInvalidFile,
+                       QStringLiteral("ファイルを開けません。%1（%2）").arg(waveFile, file.errorString()));
     const std::optional<WaveHeader> header = readWaveHeader(file.readAll());
     file.close();
     if (!header)
