@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <random>
@@ -93,14 +92,6 @@ const char *const kSoundList = "正解音1,正解1a,*\n"
                                "自己最高音2,自己最高2a,自己最高2b,*\n"
                                "自己最高音3,自己最高3a,*\n"
                                "不合格音1,不合格1a,*\n";
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("%1: 書けません（%2）").arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
-}
 
 QString rosterText(int schoolYear)
 {
@@ -232,8 +223,8 @@ QString writeDemoClassroom(const QString &folder, const QString &programFolderNa
     if (problem.isEmpty() && !QFileInfo::exists(dataFolder + kCriteriaFileName))
         problem = writeCp932File(dataFolder + kCriteriaFileName, criteriaText());
     if (problem.isEmpty() && !QFileInfo::exists(dataFolder + kResultsFileName))
-        problem = writeFile(dataFolder + kResultsFileName,
-                            historyBytes(today, env().clock->timeOfDay(), schoolCode));
+        problem = writeWholeFile(dataFolder + kResultsFileName,
+                                 historyBytes(today, env().clock->timeOfDay(), schoolCode));
     if (problem.isEmpty())
         problem = writeCp932File(soundFolder + kSoundListFileName, QString::fromUtf8(kSoundList));
     for (const DemoSound &sound : demoSounds()) {
