@@ -12,8 +12,7 @@ RANVEX_SIGN_CERT=$work/school.pfx RANVEX_SIGN_PASSWORD=school \
   "$(dirname "$0")/../../scripts/windows-installer" "$work/ranvex" "$2" "$work/Ranvex-Setup.exe"
 failed=0
 for file in $(cd "$work" && find . -iname '*.exe' -o -iname '*.dll' | sort); do
-  if osslsigncode verify -CAfile "$work/school.pem" -in "$work/$file" >/dev/null 2>&1; then
-    echo "ok   signed: $file"
-  else echo "FAIL not signed: $file" && failed=1; fi
+  osslsigncode verify -CAfile "$work/school.pem" -in "$work/$file" >/dev/null 2>&1 && echo "ok   signed: $file" || {
+    echo "FAIL not signed: $file" && failed=1; }
 done
 exit $failed
