@@ -159,16 +159,8 @@ IoStatus deliverFrom(SharedFile &results, const KeptPlace &place, int &lastRecor
             return sized;
         const qint64 start = size / kRecordSize * kRecordSize;
         // Put in place in one step: a torn note would forget what had arrived.
-        const QString written = notePath + QStringLiteral(".tmp");
-        // One left by a delivery cut short may be another account's, which this one may
-        // not empty but may remove.
-        if (QFileInfo::exists(written))
-            status = removeSharedFile(written);
-        if (status.ok())
-            status = writeWholeSharedFile(
-                written, noteBytes({start, arrived, rest.size() / kRecordSize, bytesChecksum(bytes)}));
-        if (status.ok())
-            status = replaceSharedFile(notePath, written);
+        const QByteArray note = noteBytes({start, arrived, rest.size() / kRecordSize, bytesChecksum(bytes)});
+        status = replaceSharedFileWith(notePath, note);
         if (status.ok())
             status = syncSharedFolder(place.folder);
         if (status.ok())

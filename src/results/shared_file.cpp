@@ -5,6 +5,7 @@
 #include "core/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -204,7 +205,11 @@ IoStatus replaceSharedFile(const QString &target, const QString &replacement)
 IoStatus replaceSharedFileWith(const QString &target, const QByteArray &bytes)
 {
     const QString part = target + QStringLiteral(".part");
-    IoStatus status = writeWholeSharedFile(part, bytes);
+    // One left by a write cut short may be another account's (the kept drills' folder is
+    // every account's), which this one may not empty but may remove.
+    IoStatus status = QFileInfo::exists(part) ? removeSharedFile(part) : IoStatus{};
+    if (status.ok())
+        status = writeWholeSharedFile(part, bytes);
     if (status.ok())
         status = replaceSharedFile(target, part);
     if (!status.ok())
